@@ -1,0 +1,42 @@
+// The single game window: its sizing, its key, close and repaint events, and its surfaces.
+#pragma once
+
+#include <cstdint>
+
+#include "host/HostEvents.h"
+#include "host/Surface.h"
+
+class Host;
+class ModuleMain;
+
+class FormMain : public HostEvents {
+public:
+    static constexpr int CLIENT_WIDTH = 640;
+    static constexpr int CLIENT_HEIGHT = 480;
+
+    FormMain(ModuleMain& module, Host& host);
+
+    // Shows the window: runs Form_Load and a first Form_Resize, and presents the back buffer.
+    void Show();
+    // Closes the window as its frame's close button does; does not return normally.
+    void Unload();
+
+    // Window events.
+    void Form_Load();
+    void Form_Resize();
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift);
+    void Form_KeyUp(int16_t KeyCode, int16_t Shift);
+    [[noreturn]] void Form_Unload();
+
+    // HostEvents
+    void KeyDown(int16_t keyCode, int16_t shift) override { Form_KeyDown(keyCode, shift); }
+    void KeyUp(int16_t keyCode, int16_t shift) override { Form_KeyUp(keyCode, shift); }
+    void CloseRequested() override { Form_Unload(); }
+    void Resized() override { Form_Resize(); }
+    void Repaint() override;
+
+private:
+    ModuleMain& module_;
+    Host& host_;
+    Surface picBack_{CLIENT_WIDTH, CLIENT_HEIGHT};
+};

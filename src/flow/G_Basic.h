@@ -1,0 +1,49 @@
+// Program-wide state and utilities: the host, the screen state, waits, the random source.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "host/Host.h"
+
+// The one program-wide module. Every wait that lets window events in lives here, so the places
+// where key handlers may run (and change the screen state under a loop) are easy to find.
+class G_Basic {
+public:
+    // The host for the whole run; set before anything else runs.
+    static void SetHost(Host* host) { host_ = host; }
+    static Host& host() { return *host_; }
+
+    // The screen state of the state machine; only start-up, the player controller and the
+    // play loop write it.
+    static int32_t ScreenState() { return screenState_; }
+    static void SetScreenState(int32_t state) { screenState_ = state; }
+
+    // Waits that process window messages meanwhile, in 5 ms sleeps.
+    static void WaitFor(int32_t ms);
+    static void WaitUntil(int32_t time);
+    // A plain sleep; processes no messages, so it never re-enters.
+    static void SleepFor(int32_t ms);
+    static void BeginTimerPeriod();
+    static void EndTimerPeriod();
+    // The program's folder, always ending in one separator.
+    static std::string AppPath();
+
+    static int32_t timeGetTime() { return host_->TimeGetTime(); }
+    static void DoEvents() { host_->DoEvents(); }
+    static Host::Answer MsgBox(const std::string& text, const std::string& caption,
+                               Host::Buttons buttons = Host::Buttons::Ok, Host::Icon icon = Host::Icon::None) {
+        return host_->MessageBox(text, caption, buttons, icon);
+    }
+
+    // The program-wide random source: Randomize seeds it from the system timer, Rnd draws a
+    // uniform real in [0, 1).
+    static void Randomize();
+    static double Rnd();
+
+private:
+    static inline Host* host_ = nullptr;
+    static inline int32_t screenState_ = 0;
+    static inline std::mt19937 random_{};
+};

@@ -1,0 +1,40 @@
+// Start-up, the idle event wait and the orderly shutdown.
+#include "flow/ModuleMain.h"
+
+#include "flow/G_Basic.h"
+#include "flow/WindowClosed.h"
+#include "host/Host.h"
+
+ModuleMain::ModuleMain(Host& host) : host_(host), form_(*this, host) { G_Basic::SetHost(&host); }
+
+ModuleMain::~ModuleMain() { TerminateObjects(); }
+
+int ModuleMain::Main() {
+    G_Basic::BeginTimerPeriod();
+    G_Basic::Randomize();
+    try {
+        form_.Show();
+        G_Basic::DoEvents();
+        StartObjects();
+        // From here the program is driven by window events alone.
+        for (;;) host_.WaitEvents();
+    } catch (const WindowClosed&) {
+    }
+    TerminateObjects();
+    G_Basic::EndTimerPeriod();
+    return 0;
+}
+
+void ModuleMain::StartObjects() {
+    G_Basic::SetScreenState(0);
+    G_Basic::SetScreenState(1);
+}
+
+void ModuleMain::ForwardKey(int16_t /*KeyCode*/, bool /*UpDown*/) {}
+
+void ModuleMain::CloseWindow() { form_.Unload(); }
+
+void ModuleMain::TerminateObjects() {
+    if (terminated_) return;
+    terminated_ = true;
+}

@@ -1,0 +1,28 @@
+// Program start-up and shutdown: owns the window and the program-wide objects.
+#pragma once
+
+#include <cstdint>
+
+#include "flow/FormMain.h"
+
+class Host;
+
+class ModuleMain {
+public:
+    explicit ModuleMain(Host& host);
+    ~ModuleMain();
+
+    // Runs the program until its window closes; returns the exit status.
+    int Main();
+    void StartObjects();
+    // A key event of the window, for the player controller.
+    void ForwardKey(int16_t KeyCode, bool UpDown);
+    // The title menu's exit: closes the window, which ends the program.
+    void CloseWindow();
+    void TerminateObjects();
+
+private:
+    Host& host_;
+    FormMain form_;
+    bool terminated_ = false;
+};

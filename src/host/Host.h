@@ -1,0 +1,67 @@
+// The seam to the operating system: clock, sleep, window events, window, message boxes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class HostEvents;
+class Surface;
+
+// Everything the game needs from the platform goes through this interface, so that the rules,
+// screens and sound run alike on the real window (SdlHost) and in virtual time (VirtualHost).
+class Host {
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Warning, Error };
+    enum class Answer { Ok, Yes, No };
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    struct Rect {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    virtual ~Host() = default;
+
+    // Window events reach this receiver, only from inside DoEvents or WaitEvents.
+    void SetEvents(HostEvents* events) { events_ = events; }
+    // Asks the window to close, as its frame's close button does; does not return normally.
+    void CloseWindow();
+
+    // The millisecond clock: a wrapping 32-bit count, compared with signed arithmetic.
+    virtual int32_t TimeGetTime() = 0;
+    virtual void TimeBeginPeriod() = 0;
+    virtual void TimeEndPeriod() = 0;
+    virtual void Sleep(int32_t ms) = 0;
+    // A seed for the random source, taken from the system timer.
+    virtual uint32_t TimerSeed() = 0;
+
+    // Handles every pending window event synchronously, then returns.
+    virtual void DoEvents() = 0;
+    // Blocks until an event arrives without using the processor, then handles what is pending.
+    virtual void WaitEvents() = 0;
+    // Modal; the frame is presented again once the box is gone.
+    virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                              Icon icon) = 0;
+
+    // Window geometry in the terms of the window sizing: outer rectangle and client size.
+    virtual Size ScreenSize() = 0;
+    virtual Rect WindowRect() = 0;
+    virtual Size ClientSize() = 0;
+    virtual void MoveWindow(const Rect& outer) = 0;
+    // Shows a finished frame in the window's client area.
+    virtual void Present(const Surface& frame) = 0;
+
+    // The folder of the program file, as the platform names it.
+    virtual std::string ProgramFolder() = 0;
+
+protected:
+    HostEvents* Events() const { return events_; }
+
+private:
+    HostEvents* events_ = nullptr;
+};

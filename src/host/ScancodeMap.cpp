@@ -1,0 +1,47 @@
+// The one table from SDL scancodes to Windows virtual-key codes.
+#include "host/ScancodeMap.h"
+
+#include <SDL_keyboard.h>
+
+#include <utility>
+
+namespace {
+
+constexpr std::pair<SDL_Scancode, int16_t> kSpecialKeys[] = {
+    {SDL_SCANCODE_RETURN, 13},     {SDL_SCANCODE_KP_ENTER, 13},     {SDL_SCANCODE_PAUSE, 19},
+    {SDL_SCANCODE_ESCAPE, 27},     {SDL_SCANCODE_SPACE, 32},        {SDL_SCANCODE_PAGEUP, 33},
+    {SDL_SCANCODE_PAGEDOWN, 34},   {SDL_SCANCODE_END, 35},          {SDL_SCANCODE_HOME, 36},
+    {SDL_SCANCODE_LEFT, 37},       {SDL_SCANCODE_UP, 38},           {SDL_SCANCODE_RIGHT, 39},
+    {SDL_SCANCODE_DOWN, 40},       {SDL_SCANCODE_INSERT, 45},       {SDL_SCANCODE_DELETE, 46},
+    {SDL_SCANCODE_0, 48},          {SDL_SCANCODE_KP_0, 96},         {SDL_SCANCODE_KP_MULTIPLY, 106},
+    {SDL_SCANCODE_KP_PLUS, 107},   {SDL_SCANCODE_KP_MINUS, 109},    {SDL_SCANCODE_KP_PERIOD, 110},
+    {SDL_SCANCODE_KP_DIVIDE, 111}, {SDL_SCANCODE_F2, 113},          {SDL_SCANCODE_SEMICOLON, 186},
+    {SDL_SCANCODE_EQUALS, 187},    {SDL_SCANCODE_COMMA, 188},       {SDL_SCANCODE_MINUS, 189},
+    {SDL_SCANCODE_PERIOD, 190},    {SDL_SCANCODE_SLASH, 191},       {SDL_SCANCODE_GRAVE, 192},
+    {SDL_SCANCODE_LEFTBRACKET, 219}, {SDL_SCANCODE_BACKSLASH, 220}, {SDL_SCANCODE_RIGHTBRACKET, 221},
+    {SDL_SCANCODE_APOSTROPHE, 222}, {SDL_SCANCODE_NONUSBACKSLASH, 226}, {SDL_SCANCODE_INTERNATIONAL1, 226},
+    {SDL_SCANCODE_NONUSHASH, 220},
+};
+
+} // namespace
+
+int16_t ScancodeMap::ToVirtualKey(int scancode) {
+    // Letters, digits 1..9 and keypad 1..9 are contiguous in both numberings.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return static_cast<int16_t>('A' + (scancode - SDL_SCANCODE_A));
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return static_cast<int16_t>('1' + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return static_cast<int16_t>(97 + (scancode - SDL_SCANCODE_KP_1));
+    for (const auto& [sc, vk] : kSpecialKeys)
+        if (sc == scancode) return vk;
+    return 0;
+}
+
+int16_t ScancodeMap::ToShiftState(int modifiers) {
+    int16_t shift = 0;
+    if (modifiers & KMOD_SHIFT) shift |= 1;
+    if (modifiers & KMOD_CTRL) shift |= 2;
+    if (modifiers & KMOD_ALT) shift |= 4;
+    return shift;
+}

@@ -1,0 +1,175 @@
+// The real window on SDL: events, clock, sleep, message boxes and present.
+#include "host/SdlHost.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "host/HostEvents.h"
+#include "host/ScancodeMap.h"
+#include "host/Surface.h"
+
+namespace {
+
+// SDL quietly falls back to a window-less driver when there is no display; that counts as no
+// display unless the environment asked for it by name, as the tests do.
+bool IsHeadlessFallback() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::strcmp(asked, driver) != 0;
+}
+
+} // namespace
+
+SdlHost::SdlHost() {
+    // Present by copying through X shared memory, not through a software OpenGL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || IsHeadlessFallback()) {
+        SDL_Quit();
+        throw NoDisplay("falkrim needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable); "
+                        "to run without a screen, start it as: xvfb-run ./falkrim");
+    }
+    SDL_StopTextInput();
+    window_ = SDL_CreateWindow("falKRIM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_Quit();
+        throw NoDisplay("falkrim could not open its window: " + why);
+    }
+}
+
+SdlHost::~SdlHost() {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+int32_t SdlHost::TimeGetTime() { return static_cast<int32_t>(SDL_GetTicks()); }
+
+void SdlHost::Sleep(int32_t ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+uint32_t SdlHost::TimerSeed() {
+    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+void SdlHost::DoEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        HostEvents* events = Events();
+        if (!events) continue;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int16_t vk = ScancodeMap::ToVirtualKey(e.key.keysym.scancode);
+            if (vk == 0) break;
+            const int16_t shift = ScancodeMap::ToShiftState(e.key.keysym.mod);
+            if (e.type == SDL_KEYDOWN)
+                events->KeyDown(vk, shift);
+            else
+                events->KeyUp(vk, shift);
+            break;
+        }
+        case SDL_QUIT:
+            events->CloseRequested();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                events->CloseRequested();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                events->Resized();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                events->Repaint();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SdlHost::WaitEvents() {
+    if (SDL_WaitEvent(nullptr)) DoEvents();
+}
+
+Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                                 Icon icon) {
+    // CR LF breaks come from the game's texts; SDL wants plain line feeds.
+    std::string body;
+    for (char c : text)
+        if (c != '\r') body += c;
+    const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                      static_cast<int>(Answer::Ok), "OK"};
+    const SDL_MessageBoxButtonData yesNo[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::No), "いいえ"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Answer::Yes), "はい"},
+    };
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if (icon == Icon::Warning) flags = SDL_MESSAGEBOX_WARNING;
+    if (icon == Icon::Error) flags = SDL_MESSAGEBOX_ERROR;
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.window = window_;
+    data.title = caption.c_str();
+    data.message = body.c_str();
+    data.numbuttons = buttons == Buttons::Ok ? 1 : 2;
+    data.buttons = buttons == Buttons::Ok ? &ok : yesNo;
+    int pressed = -1;
+    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    // The box leaves its pixels on the window until the frame is shown again.
+    SDL_UpdateWindowSurface(window_);
+    if (!shown) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    return static_cast<Answer>(pressed);
+}
+
+Host::Size SdlHost::ScreenSize() {
+    SDL_Rect r{0, 0, 640, 480};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &r);
+    return {r.w, r.h};
+}
+
+void SdlHost::Borders(int& top, int& left, int& bottom, int& right) {
+    top = left = bottom = right = 0;
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+}
+
+Host::Rect SdlHost::WindowRect() {
+    int top, left, bottom, right;
+    Borders(top, left, bottom, right);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const Size client = ClientSize();
+    return {x - left, y - top, client.width + left + right, client.height + top + bottom};
+}
+
+Host::Size SdlHost::ClientSize() {
+    Size s;
+    SDL_GetWindowSize(window_, &s.width, &s.height);
+    return s;
+}
+
+void SdlHost::MoveWindow(const Rect& outer) {
+    int top, left, bottom, right;
+    Borders(top, left, bottom, right);
+    SDL_SetWindowSize(window_, outer.width - left - right, outer.height - top - bottom);
+    SDL_SetWindowPosition(window_, outer.left + left, outer.top + top);
+}
+
+void SdlHost::Present(const Surface& frame) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    SDL_BlitSurface(frame.surface_, nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(window_);
+}
+
+std::string SdlHost::ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec).string();
+    return exe.parent_path().string();
+}

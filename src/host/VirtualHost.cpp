@@ -1,0 +1,103 @@
+// Virtual time and a scripted window for tests.
+#include "host/VirtualHost.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/HostEvents.h"
+
+VirtualHost::VirtualHost(std::string programFolder, uint32_t seed)
+    : folder_(std::move(programFolder)), seed_(seed) {}
+
+VirtualHost::~VirtualHost() = default;
+
+void VirtualHost::Schedule(int32_t time, std::function<void()> deliver) {
+    auto at = std::upper_bound(script_.begin(), script_.end(), time,
+                               [](int32_t t, const Event& e) { return t < e.time; });
+    script_.insert(at, Event{time, std::move(deliver)});
+}
+
+void VirtualHost::KeyDownAt(int32_t time, int16_t keyCode, int16_t shift) {
+    Schedule(time, [this, keyCode, shift] { Events()->KeyDown(keyCode, shift); });
+}
+
+void VirtualHost::KeyUpAt(int32_t time, int16_t keyCode, int16_t shift) {
+    Schedule(time, [this, keyCode, shift] { Events()->KeyUp(keyCode, shift); });
+}
+
+void VirtualHost::KeyPressAt(int32_t time, int16_t keyCode) {
+    KeyDownAt(time, keyCode);
+    KeyUpAt(time + 30, keyCode);
+}
+
+void VirtualHost::CloseAt(int32_t time) {
+    Schedule(time, [this] { Events()->CloseRequested(); });
+}
+
+void VirtualHost::ResizeAt(int32_t time, int width, int height) {
+    Schedule(time, [this, width, height] {
+        window_.width = width + kFrameWidth;
+        window_.height = height + kFrameHeight;
+        Events()->Resized();
+    });
+}
+
+void VirtualHost::RepaintAt(int32_t time) {
+    Schedule(time, [this] { Events()->Repaint(); });
+}
+
+void VirtualHost::CallAt(int32_t time, std::function<void()> action) { Schedule(time, std::move(action)); }
+
+void VirtualHost::QueueAnswer(Answer answer) { answers_.push_back(answer); }
+
+void VirtualHost::Sleep(int32_t ms) {
+    ++sleepCalls_;
+    if (ms > 0) now_ += ms;
+}
+
+bool VirtualHost::DeliverDue() {
+    if (!Events()) return false;
+    if (now_ - timeLimit_ >= 0) {
+        timeLimit_ = now_ + 1000; // one close only, should the receiver return after all
+        Events()->CloseRequested();
+        return true;
+    }
+    if (script_.empty() || script_.front().time - now_ > 0) return false;
+    // Taken off the script first: the handler may nest further DoEvents calls.
+    Event e = std::move(script_.front());
+    script_.erase(script_.begin());
+    e.deliver();
+    return true;
+}
+
+void VirtualHost::DoEvents() {
+    ++doEventsCalls_;
+    while (DeliverDue()) {
+    }
+}
+
+void VirtualHost::WaitEvents() {
+    if (script_.empty()) {
+        // Nothing more will ever happen: the test is over.
+        if (Events()) Events()->CloseRequested();
+        return;
+    }
+    now_ = std::max(now_, script_.front().time);
+    DoEvents();
+}
+
+Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                                     Icon icon) {
+    boxes_.push_back({text, caption, buttons, icon});
+    Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    return answer;
+}
+
+void VirtualHost::Present(const Surface& frame) {
+    ++presents_;
+    screen_.Blit(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
+}

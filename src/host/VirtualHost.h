@@ -1,0 +1,96 @@
+// The test host: virtual time, scripted window events, recorded message boxes and frames.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/Surface.h"
+
+// Time moves only when the game sleeps, so a whole game runs deterministically in milliseconds
+// of real time. Scripted events are delivered by DoEvents once their time has come; when the
+// script runs dry while the game waits for events, or virtual time passes its limit, the window
+// is closed so that every run ends.
+class VirtualHost : public Host {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        Buttons buttons;
+        Icon icon;
+    };
+
+    explicit VirtualHost(std::string programFolder, uint32_t seed = 20061213);
+    ~VirtualHost() override;
+
+    // The script, in virtual milliseconds.
+    void KeyDownAt(int32_t time, int16_t keyCode, int16_t shift = 0);
+    void KeyUpAt(int32_t time, int16_t keyCode, int16_t shift = 0);
+    void KeyPressAt(int32_t time, int16_t keyCode); // down at time, up 30 ms later
+    void CloseAt(int32_t time);
+    void ResizeAt(int32_t time, int width, int height);
+    void RepaintAt(int32_t time);
+    // Runs a test's own action once its time has come, inside DoEvents.
+    void CallAt(int32_t time, std::function<void()> action);
+    // Answers for the next message boxes, in order; Ok or Yes when none is queued.
+    void QueueAnswer(Answer answer);
+    void SetTimeLimit(int32_t time) { timeLimit_ = time; }
+
+    // What the game did.
+    const std::vector<Box>& Boxes() const { return boxes_; }
+    int DoEventsCalls() const { return doEventsCalls_; }
+    int SleepCalls() const { return sleepCalls_; }
+    int Presents() const { return presents_; }
+    bool TimerPeriodActive() const { return timerPeriod_ > 0; }
+    // The last frame shown in the window.
+    const Surface& Screen() const { return screen_; }
+
+    int32_t TimeGetTime() override { return now_; }
+    void TimeBeginPeriod() override { ++timerPeriod_; }
+    void TimeEndPeriod() override { --timerPeriod_; }
+    void Sleep(int32_t ms) override;
+    uint32_t TimerSeed() override { return seed_; }
+
+    void DoEvents() override;
+    void WaitEvents() override;
+    Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
+                      Icon icon) override;
+
+    Size ScreenSize() override { return {1920, 1080}; }
+    Rect WindowRect() override { return window_; }
+    Size ClientSize() override { return {window_.width - kFrameWidth, window_.height - kFrameHeight}; }
+    void MoveWindow(const Rect& outer) override { window_ = outer; }
+    void Present(const Surface& frame) override;
+
+    std::string ProgramFolder() override { return folder_; }
+
+    // The frame the virtual window adds around its client area.
+    static constexpr int kFrameWidth = 8;
+    static constexpr int kFrameHeight = 31;
+
+private:
+    struct Event {
+        int32_t time;
+        std::function<void()> deliver;
+    };
+
+    void Schedule(int32_t time, std::function<void()> deliver);
+    bool DeliverDue();
+
+    std::string folder_;
+    uint32_t seed_;
+    int32_t now_ = 1'000'000;
+    int32_t timeLimit_ = 1'000'000 + 6 * 3600 * 1000;
+    int timerPeriod_ = 0;
+    std::vector<Event> script_; // kept sorted by time, stable for equal times
+    std::deque<Answer> answers_;
+    std::vector<Box> boxes_;
+    int doEventsCalls_ = 0;
+    int sleepCalls_ = 0;
+    int presents_ = 0;
+    Rect window_{0, 0, 320 + kFrameWidth, 240 + kFrameHeight};
+    Surface screen_{640, 480};
+};
