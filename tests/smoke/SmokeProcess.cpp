@@ -1,0 +1,132 @@
+// Starting the game in a temporary folder and talking to its window through Xlib.
+#include "SmokeProcess.h"
+
+#include <X11/Xatom.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+SmokeProcess::SmokeProcess() {
+    char pattern[] = "/tmp/falkrim-smoke-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    fs::copy_file(FALKRIM_EXE, folder_ / "falkrim");
+    const fs::path sounds = fs::path(FALKRIM_EXE).parent_path() / "sound.dat";
+    if (fs::exists(sounds)) fs::copy_file(sounds, folder_ / "sound.dat");
+    display_ = XOpenDisplay(nullptr);
+}
+
+SmokeProcess::~SmokeProcess() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (display_) XCloseDisplay(display_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+bool SmokeProcess::Start(const std::vector<std::string>& unset) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool drop = false;
+        for (const std::string& name : unset) drop |= entry.rfind(name + "=", 0) == 0;
+        if (!drop) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string exe = (folder_ / "falkrim").string();
+    const std::string err = (folder_ / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0;
+}
+
+std::optional<Window> SmokeProcess::FindWindow() {
+    if (!display_) return std::nullopt;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            std::optional<Window> found;
+            for (unsigned i = 0; i < count && !found; ++i) {
+                char* name = nullptr;
+                if (XFetchName(display_, children[i], &name) && name) {
+                    if (std::strcmp(name, "falKRIM") == 0) found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+            if (found) return found;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
+XWindowAttributes SmokeProcess::Attributes(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, w, &a);
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &a.x, &a.y, &child);
+    return a;
+}
+
+void SmokeProcess::SendDeleteWindow(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XFlush(display_);
+}
+
+bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+std::optional<int> SmokeProcess::WaitExit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+}
+
+std::string SmokeProcess::ErrorOutput() const {
+    std::ifstream in(folder_ / "stderr.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,45 @@
+// The game executable run from a fresh folder of its own, watched through the X server.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Copies the executable (and the sound archive when built) into an empty temporary program
+// folder, starts it there and offers what a black-box test needs: its window, the window's
+// attributes, a close as a window manager sends it, the exit status and what it wrote.
+class SmokeProcess {
+public:
+    SmokeProcess();
+    ~SmokeProcess();
+    SmokeProcess(const SmokeProcess&) = delete;
+    SmokeProcess& operator=(const SmokeProcess&) = delete;
+
+    // Starts the game with these environment variables removed.
+    bool Start(const std::vector<std::string>& unset = {});
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    Display* display() const { return display_; }
+    // The top-level window titled "falKRIM", waited for up to ten seconds.
+    std::optional<Window> FindWindow();
+    // Size, and position on the screen (not relative to a parent).
+    XWindowAttributes Attributes(Window w);
+    void SendDeleteWindow(Window w);
+
+    // Polls the condition for up to two seconds.
+    bool WaitFor(const std::function<bool()>& condition);
+    // The exit status, or nothing when the process did not end in time.
+    std::optional<int> WaitExit(std::chrono::milliseconds limit);
+    std::string ErrorOutput() const;
+
+private:
+    std::filesystem::path folder_;
+    Display* display_ = nullptr;
+    pid_t pid_ = -1;
+};
