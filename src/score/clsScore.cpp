@@ -1,0 +1,104 @@
+// The scorer's game-time members: prices, counters and the battle arithmetic.
+#include "score/clsScore.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Sums in 64 bits and saturates, so a stray argument can never overflow a counter.
+int32_t AddClamped(int32_t value, int64_t add, int32_t limit) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value + add, std::numeric_limits<int32_t>::min(), limit));
+}
+
+} // namespace
+
+clsScore::Battler* clsScore::battler(int32_t pIdx) {
+    return pIdx == 0 || pIdx == 1 ? &battle_[pIdx] : nullptr;
+}
+
+const clsScore::Battler* clsScore::battler(int32_t pIdx) const {
+    return pIdx == 0 || pIdx == 1 ? &battle_[pIdx] : nullptr;
+}
+
+int32_t clsScore::ScoreLV(int32_t pIdx2) const {
+    if (pIdx2 == 0) return scoreLV_;
+    const Battler* b = battler(pIdx2 - 1);
+    return b ? b->level : 0;
+}
+
+int32_t clsScore::ScoreHazard(int32_t pIdx2) const {
+    if (pIdx2 == 0) return scoreHazard_;
+    const Battler* b = battler(pIdx2 - 1);
+    return b ? b->hazard : 0;
+}
+
+int32_t clsScore::Price(int32_t lineNum) const {
+    static constexpr std::array<int64_t, 5> kTimesBase{0, 1, 3, 6, 12};
+    if (lineNum < 1 || lineNum > 4) return 0;
+    const int64_t base = (static_cast<int64_t>(scoreLV_) + 1) * 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(base * kTimesBase[lineNum],
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t clsScore::WinNum2P(int32_t pIdx) const {
+    const Battler* b = battler(pIdx);
+    return b ? b->wins : 0;
+}
+
+int32_t clsScore::LineCls2P(int32_t pIdx) const {
+    const Battler* b = battler(pIdx);
+    return b ? b->lineCls : 0;
+}
+
+int32_t clsScore::LineUps2P(int32_t pIdx) const {
+    const Battler* b = battler(pIdx);
+    return b ? b->lineUps : 0;
+}
+
+void clsScore::LineUps2P(int32_t pIdx, int32_t /*dummyNum*/) {
+    if (Battler* b = battler(pIdx)) b->lineUps = 0;
+}
+
+void clsScore::GameInit() {
+    score_ = 0;
+    lineCount_ = 0;
+    clears_ = {};
+    countDrop_ = 0;
+    scoreLV_ = 0;
+    scoreHazard_ = 0;
+    for (Battler& b : battle_) b = Battler{.wins = b.wins};
+}
+
+void clsScore::GameSet2P(int32_t pIdx, int32_t lv, int32_t hz) {
+    if (Battler* b = battler(pIdx)) {
+        b->level = lv;
+        b->hazard = hz;
+    }
+}
+
+void clsScore::GameAdd(int32_t lineNum, int32_t dropPoint) {
+    int64_t score = static_cast<int64_t>(score_) + Price(lineNum);
+    if (lineNum >= 1 && lineNum <= 4) {
+        ++clears_[lineNum - 1];
+        lineCount_ = AddClamped(lineCount_, lineNum, kMaxLines);
+    }
+    countDrop_ = AddClamped(countDrop_, dropPoint, kMaxDrop);
+    score += dropPoint;
+    score_ = static_cast<int32_t>(std::clamp<int64_t>(score, std::numeric_limits<int32_t>::min(), kMaxScore));
+}
+
+void clsScore::Game2p(int32_t pIdx, int32_t clsLines) {
+    Battler* me = battler(pIdx);
+    Battler* opponent = battler(1 - pIdx);
+    if (!me || !opponent) return;
+    me->lineCls = AddClamped(me->lineCls, clsLines, std::numeric_limits<int32_t>::max());
+    static constexpr std::array<int32_t, 5> kSent{0, 0, 1, 2, 4};
+    const int32_t sent = clsLines >= 0 && clsLines <= 4 ? kSent[clsLines] : 0;
+    opponent->lineUps = AddClamped(opponent->lineUps, sent, kMaxLineUps);
+}
+
+void clsScore::Game2pWinner(int32_t pIdx) {
+    if (Battler* b = battler(pIdx)) b->wins = AddClamped(b->wins, 1, std::numeric_limits<int32_t>::max());
+}
