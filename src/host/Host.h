@@ -1,10 +1,11 @@
-// The seam to the operating system: clock, sleep, window events, window, message boxes.
+// The seam to the operating system: clock, sleep, window events, window, message boxes, media.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 class HostEvents;
+class MediaLayer;
 class Surface;
 
 // Everything the game needs from the platform goes through this interface, so that the rules,
@@ -58,6 +59,9 @@ public:
 
     // The folder of the program file, as the platform names it.
     virtual std::string ProgramFolder() = 0;
+
+    // Music by media command texts and sound effects from memory.
+    virtual MediaLayer& Media() = 0;
 
 protected:
     HostEvents* Events() const { return events_; }

@@ -42,9 +42,11 @@ SdlHost::SdlHost() {
         SDL_Quit();
         throw NoDisplay("falkrim could not open its window: " + why);
     }
+    media_ = std::make_unique<SdlMedia>();
 }
 
 SdlHost::~SdlHost() {
+    media_.reset();
     SDL_DestroyWindow(window_);
     SDL_Quit();
 }

@@ -1,9 +1,11 @@
 // The real host: one SDL window, its events, the clock and modal message boxes.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 
 #include "host/Host.h"
+#include "host/SdlMedia.h"
 
 struct SDL_Window;
 
@@ -40,8 +42,11 @@ public:
 
     std::string ProgramFolder() override;
 
+    MediaLayer& Media() override { return *media_; }
+
 private:
     void Borders(int& top, int& left, int& bottom, int& right);
 
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlMedia> media_;
 };

@@ -9,6 +9,7 @@
 
 #include "host/Host.h"
 #include "host/Surface.h"
+#include "host/VirtualMedia.h"
 
 // Time moves only when the game sleeps, so a whole game runs deterministically in milliseconds
 // of real time. Scripted events are delivered by DoEvents once their time has come; when the
@@ -67,6 +68,9 @@ public:
 
     std::string ProgramFolder() override { return folder_; }
 
+    // Records the media commands and sounds and answers them.
+    VirtualMedia& Media() override { return media_; }
+
     // The frame the virtual window adds around its client area.
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 31;
@@ -93,4 +97,5 @@ private:
     int presents_ = 0;
     Rect window_{0, 0, 320 + kFrameWidth, 240 + kFrameHeight};
     Surface screen_{640, 480};
+    VirtualMedia media_;
 };

@@ -1,0 +1,116 @@
+// Music tracks and the effects channel on SDL_mixer, or silence without an audio device.
+#include "host/SdlMedia.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+constexpr int kEffectChannel = 0;
+
+int32_t Milliseconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<int32_t>(std::min(std::lround(seconds * 1000.0), static_cast<long>(INT32_MAX)));
+}
+} // namespace
+
+SdlMedia::SdlMedia() {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(SOUNDFONT, ec)) Mix_SetSoundFonts(SOUNDFONT);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "falkrim: no audio device (%s); playing without sound\n", SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MID);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "falkrim: no audio device (%s); playing without sound\n", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    audio_ = true;
+}
+
+SdlMedia::~SdlMedia() {
+    if (!audio_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [track, music] : tracks_) Mix_FreeMusic(music);
+    if (sound_) Mix_FreeChunk(sound_);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMedia::PlaySound(const std::vector<uint8_t>& image, uint32_t flags) {
+    if (!audio_) return false;
+    // The channel must be quiet before its chunk is freed.
+    Mix_HaltChannel(kEffectChannel);
+    if (sound_) Mix_FreeChunk(sound_);
+    sound_ = nullptr;
+    if (image.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(image.data(), static_cast<int>(image.size()));
+    sound_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!sound_) return false;
+    return Mix_PlayChannel(kEffectChannel, sound_, (flags & SND_LOOP) ? -1 : 0) == kEffectChannel;
+}
+
+_Mix_Music* SdlMedia::Find(int track) const {
+    const auto found = tracks_.find(track);
+    return found == tracks_.end() ? nullptr : found->second;
+}
+
+uint32_t SdlMedia::OpenTrack(const std::string& path, int& track) {
+    Mix_Music* music = nullptr;
+    if (audio_) {
+        music = Mix_LoadMUS(path.c_str());
+        if (!music) return ERR_NOT_PLAYABLE;
+    }
+    track = nextTrack_++;
+    tracks_[track] = music;
+    return ERR_NONE;
+}
+
+uint32_t SdlMedia::StartTrack(int track, int32_t fromMs) {
+    Mix_Music* music = Find(track);
+    if (!music) return audio_ ? ERR_PLAY_FAILED : ERR_NONE;
+    if (Mix_PlayMusic(music, 0) != 0) return ERR_PLAY_FAILED;
+    started_ = track;
+    if (fromMs > 0) Mix_SetMusicPosition(fromMs / 1000.0);
+    return ERR_NONE;
+}
+
+void SdlMedia::StopTrack(int track) {
+    if (TrackPlaying(track)) Mix_HaltMusic();
+}
+
+void SdlMedia::CloseTrack(int track) {
+    Mix_Music* music = Find(track);
+    if (music) {
+        if (started_ == track) {
+            Mix_HaltMusic();
+            started_ = 0;
+        }
+        Mix_FreeMusic(music);
+    }
+    tracks_.erase(track);
+}
+
+bool SdlMedia::TrackPlaying(int track) {
+    return audio_ && track == started_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+int32_t SdlMedia::TrackPositionMs(int track) {
+    Mix_Music* music = Find(track);
+    if (!music || !TrackPlaying(track)) return 0;
+    return Milliseconds(Mix_GetMusicPosition(music));
+}
+
+int32_t SdlMedia::TrackLengthMs(int track) {
+    Mix_Music* music = Find(track);
+    return music ? Milliseconds(Mix_MusicDuration(music)) : 0;
+}
