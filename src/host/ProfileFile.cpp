@@ -1,0 +1,64 @@
+// The profile-file functions over whole-file reads and writes.
+#include "host/ProfileFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/ProfileText.h"
+
+namespace {
+
+// The file's text: empty when it does not exist, nullopt when it exists but cannot be read whole.
+std::optional<std::string> Load(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return std::string();
+    if (ec || !std::filesystem::is_regular_file(status)) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > ProfileFile::kMaxBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+ProfileText Read(const std::string& path) { return ProfileText(Load(path).value_or(std::string())); }
+
+template <typename Edit> bool Rewrite(const std::string& path, Edit edit) {
+    auto text = Load(path);
+    if (!text) return false;
+    ProfileText profile(std::move(*text));
+    edit(profile);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << profile.Text();
+    out.close();
+    return !out.fail();
+}
+
+} // namespace
+
+int32_t ProfileFile::GetInt(const std::string& path, const std::string& section, const std::string& key,
+                            int32_t fallback) {
+    return Read(path).IntValue(section, key, fallback);
+}
+
+std::optional<std::string> ProfileFile::GetString(const std::string& path, const std::string& section,
+                                                  const std::string& key) {
+    return Read(path).Value(section, key);
+}
+
+std::vector<std::string> ProfileFile::GetSection(const std::string& path, const std::string& section) {
+    return Read(path).SectionLines(section);
+}
+
+bool ProfileFile::WriteString(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& value) {
+    return Rewrite(path, [&](ProfileText& profile) { profile.SetValue(section, key, value); });
+}
+
+bool ProfileFile::WriteSection(const std::string& path, const std::string& section,
+                               const std::vector<std::string>& lines) {
+    return Rewrite(path, [&](ProfileText& profile) { profile.SetSection(section, lines); });
+}

@@ -1,0 +1,31 @@
+// The profile-file functions: INI reads and writes that go to the file on every call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The platform's private-profile operations, on ProfileText. Nothing is cached. A missing or
+// unreadable file reads as empty; a write creates the file and the section when they are missing
+// and reports success. A file larger than kMaxBytes is left alone: reads give the defaults and
+// writes do nothing, so a hostile file can neither exhaust memory nor be truncated.
+class ProfileFile {
+public:
+    static constexpr uintmax_t kMaxBytes = 8 * 1024 * 1024;
+
+    // GetPrivateProfileInt: the leading decimal number of the value, or fallback.
+    static int32_t GetInt(const std::string& path, const std::string& section, const std::string& key,
+                          int32_t fallback);
+    // GetPrivateProfileString without the buffer: the whole value, or nullopt when missing.
+    static std::optional<std::string> GetString(const std::string& path, const std::string& section,
+                                                const std::string& key);
+    // GetPrivateProfileSection: the lines of the section.
+    static std::vector<std::string> GetSection(const std::string& path, const std::string& section);
+
+    // WritePrivateProfileString and WritePrivateProfileSection.
+    static bool WriteString(const std::string& path, const std::string& section, const std::string& key,
+                            const std::string& value);
+    static bool WriteSection(const std::string& path, const std::string& section,
+                             const std::vector<std::string>& lines);
+};

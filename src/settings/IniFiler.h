@@ -1,0 +1,62 @@
+// IniFiler: reads and writes of one settings file, one section at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A short-lived helper: set FilePath and Section, read or write a few keys, drop it. Nothing is
+// cached. Every member refuses to act (and leaves the file untouched) when the file path, the
+// section or the key is empty: integer reads then give 0, text reads empty text, list reads leave
+// the list as it was. Text passes through a work buffer of kBufferSize characters: a text value of
+// kBufferSize - 1 characters or more does not fit and reads as the default; a section read or write
+// keeps what fits.
+class IniFiler {
+public:
+    static constexpr size_t kBufferSize = 1024;
+
+    // Properties; an empty text leaves the old value.
+    const std::string& FilePath() const { return filePath_; }
+    void FilePath(const std::string& fPath);
+    const std::string& Section() const { return section_; }
+    void Section(const std::string& sec_name);
+    // Defaults for a missing key; a text read's default is the decimal text of the number.
+    void notValue(int32_t noExistValue) { notValue_ = noExistValue; }
+    void notString(int32_t noExistString) { notString_ = std::to_string(noExistString); }
+
+    // Reads; the "A" forms name the section instead of using Section.
+    int32_t GetValue(const std::string& KeyName) const;
+    int32_t GetValueA(const std::string& SectionName, const std::string& KeyName) const;
+    std::string GetString(const std::string& KeyName) const;
+    std::string GetStringA(const std::string& SectionName, const std::string& KeyName) const;
+    // Replaces bufferArray by the lines of the section.
+    void GetList(std::vector<std::string>& bufferArray) const;
+    void GetListA(const std::string& SectionName, std::vector<std::string>& bufferArray) const;
+
+    // Writes; an integer is written as its decimal text.
+    void SetValue(const std::string& KeyName, int32_t target) const;
+    void SetValueA(const std::string& SectionName, const std::string& KeyName, int32_t target) const;
+    void SetString(const std::string& KeyName, const std::string& target) const;
+    void SetStringA(const std::string& SectionName, const std::string& KeyName, const std::string& target) const;
+    // Replaces the whole section by these lines.
+    void SetList(const std::vector<std::string>& targetArray) const;
+    void SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
+
+    // Path values: ".\" or "./" in front means the program folder (which ends in a separator), and
+    // backslashes in such a value are folder separators; any other value is used unchanged.
+    static std::string ResolvePath(const std::string& value, const std::string& programFolder);
+    // Removes leading and trailing blanks (music paths are trimmed, picture paths are not).
+    static std::string TrimBlanks(const std::string& value);
+
+private:
+    bool Usable(const std::string& section) const { return !filePath_.empty() && !section.empty(); }
+    bool Usable(const std::string& section, const std::string& key) const {
+        return Usable(section) && !key.empty();
+    }
+
+    std::string filePath_;
+    std::string section_;
+    int32_t notValue_ = 0;
+    std::string notString_;
+};
