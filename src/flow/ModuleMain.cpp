@@ -4,6 +4,7 @@
 #include "flow/G_Basic.h"
 #include "flow/WindowClosed.h"
 #include "host/Host.h"
+#include "input/clsKeyCtrl.h"
 
 ModuleMain::ModuleMain(Host& host) : host_(host), form_(*this, host) { G_Basic::SetHost(&host); }
 
@@ -27,6 +28,7 @@ int ModuleMain::Main() {
 
 void ModuleMain::StartObjects() {
     G_Basic::SetScreenState(0);
+    keyCtrl_ = std::make_unique<clsKeyCtrl>();
     G_Basic::SetScreenState(1);
 }
 
@@ -37,4 +39,5 @@ void ModuleMain::CloseWindow() { form_.Unload(); }
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
+    keyCtrl_.reset();
 }

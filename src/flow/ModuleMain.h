@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "flow/FormMain.h"
 
 class Host;
+class clsKeyCtrl;
 
 class ModuleMain {
 public:
@@ -24,5 +26,7 @@ public:
 private:
     Host& host_;
     FormMain form_;
+    // The program-wide objects, released by TerminateObjects.
+    std::unique_ptr<clsKeyCtrl> keyCtrl_;
     bool terminated_ = false;
 };

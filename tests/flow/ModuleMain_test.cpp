@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "flow/G_Basic.h"
 #include "host/VirtualHost.h"
 
@@ -71,6 +72,18 @@ TEST(ModuleMain, TheTitleMenuExitClosesLikeTheFrame) {
     });
     EXPECT_EQ(program.Main(), 0);
     EXPECT_EQ(after, 0);
+}
+
+// The key controller is created at start-up: in an empty folder it writes the default key map.
+TEST(ModuleMain, FirstStartWritesTheKeySection) {
+    TempFolder dir;
+    VirtualHost host{dir.Path()};
+    host.CloseAt(host.TimeGetTime() + 100);
+    ModuleMain program(host);
+    program.Main();
+    EXPECT_EQ(dir.Read("falKRIM.ini"), "[KEY]\nP1_LEFT=86\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\n"
+                                       "P1_RTURN=88\nP1_FALL=32\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\n"
+                                       "P2_LTURN=188\nP2_RTURN=190\nP2_FALL=76\nP0_ENTER=13\nP0_ESC=27\n");
 }
 
 } // namespace

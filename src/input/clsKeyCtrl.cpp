@@ -1,0 +1,217 @@
+// The key controller: key names, the key map's storage and validation, translation and key states.
+#include "input/clsKeyCtrl.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "flow/G_Basic.h"
+#include "settings/IniFiler.h"
+
+namespace {
+
+constexpr int PLAYER2_FIRST_SLOT = 9;
+constexpr int SLOTS_PER_PLAYER = 9;
+
+// The slot of a player's game key; may lie outside the map.
+int32_t SlotOf(int32_t plIndex, int32_t KeyNumber) { return plIndex * SLOTS_PER_PLAYER + KeyNumber - 1; }
+
+} // namespace
+
+clsKeyCtrl::clsKeyCtrl() {
+    for (int code = 0; code < 256; ++code) keyEnable_[code] = !KeyLabel(code).empty();
+    std::error_code ec;
+    const uintmax_t length = std::filesystem::file_size(SettingsPath(), ec);
+    if (ec) {
+        keyMap_ = DEFAULT_KEYMAP;
+        SaveKeyMap();
+        LoadKeyMap();
+    } else if (length == 0) {
+        CheckKeyMap();
+    } else if (!LoadKeyMap()) {
+        SaveKeyMap();
+    }
+}
+
+std::string clsKeyCtrl::KeyLabel(int keyCode) {
+    switch (keyCode) {
+    case 13: return "Enter";
+    case 19: return "Pause";
+    case 27: return "Esc";
+    case 32: return "Space";
+    case 33: return "PageUp";
+    case 34: return "PageDn";
+    case 35: return "End";
+    case 36: return "Home";
+    case 37: return "←";
+    case 38: return "↑";
+    case 39: return "→";
+    case 40: return "↓";
+    case 45: return "Ins";
+    case 46: return "Del";
+    case 106: return "Num*";
+    case 107: return "Num+";
+    case 109: return "Num-";
+    case 110: return "Num.";
+    case 111: return "Num/";
+    case 186: return "*";
+    case 187: return "+";
+    case 188: return "<";
+    case 189: return "=";
+    case 190: return ">";
+    case 191: return "?";
+    case 192: return "@";
+    case 219: return "{";
+    case 220: return "|";
+    case 221: return "}";
+    case 222: return "^";
+    case 226: return "_";
+    default: break;
+    }
+    if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z'))
+        return std::string(1, static_cast<char>(keyCode));
+    if (keyCode >= 96 && keyCode <= 105) return "Num" + std::to_string(keyCode - 96);
+    return {};
+}
+
+size_t clsKeyCtrl::CodeIndex(int16_t KeyCode) {
+    if (KeyCode < 0 || KeyCode > 255) throw std::out_of_range("key code outside 0..255");
+    return static_cast<size_t>(KeyCode);
+}
+
+bool clsKeyCtrl::Enable(int16_t KeyCode) const { return keyEnable_[CodeIndex(KeyCode)]; }
+
+std::string clsKeyCtrl::Label(int16_t KeyCode) const {
+    return keyEnable_[CodeIndex(KeyCode)] ? KeyLabel(KeyCode) : std::string();
+}
+
+bool clsKeyCtrl::IsEnableSetting(int32_t plIndex, int32_t KeyNumber) const {
+    const int32_t slot = SlotOf(plIndex, KeyNumber);
+    return slot >= 0 && slot < SLOTS && keyValid_[slot];
+}
+
+bool clsKeyCtrl::IsEnableKeyMap() { return CheckKeyMap(); }
+
+bool clsKeyCtrl::CheckKeyMap() {
+    keyValid_.fill(true);
+    for (int i = 0; i < SLOTS; ++i) {
+        if (keyMap_[i] == 0) {
+            keyValid_[i] = false;
+            continue;
+        }
+        for (int j = i + 1; j < SLOTS; ++j) {
+            if (keyMap_[j] == keyMap_[i]) keyValid_[i] = keyValid_[j] = false;
+        }
+    }
+    for (bool valid : keyValid_)
+        if (!valid) return false;
+    return true;
+}
+
+clsKeyCtrl::KeyStatusRecord& clsKeyCtrl::Status(int32_t pIdx) {
+    if (pIdx < 0 || pIdx > 1) throw std::out_of_range("player index outside 0..1");
+    return keyStatus_[pIdx];
+}
+
+const clsKeyCtrl::KeyStatusRecord& clsKeyCtrl::Status(int32_t pIdx) const {
+    return const_cast<clsKeyCtrl*>(this)->Status(pIdx);
+}
+
+void clsKeyCtrl::KeyLockTotal(int32_t pIdx, bool lock) { Status(pIdx).total = lock; }
+
+void clsKeyCtrl::KeyLockDown(int32_t pIdx) { Status(pIdx).downLock = true; }
+
+void clsKeyCtrl::KeyLockFall(int32_t pIdx) { Status(pIdx).fallLock = true; }
+
+void clsKeyCtrl::InitKeyStatus() { keyStatus_ = {}; }
+
+bool clsKeyCtrl::IsKeyDown(int32_t pIdx, int32_t keys) const {
+    const KeyStatusRecord& s = Status(pIdx);
+    if (s.total) return false;
+    switch (keys) {
+    case TK_LEFT: return s.left;
+    case TK_RIGHT: return s.right;
+    case TK_LTURN: return s.lturn;
+    case TK_RTURN: return s.rturn;
+    case TK_DOWN: return s.down && !s.downLock;
+    case TK_FALL: return s.fall && !s.fallLock;
+    default: return false;
+    }
+}
+
+void clsKeyCtrl::SetKeyPress(int32_t pIdx, int32_t keys, bool mode) {
+    KeyStatusRecord& s = Status(pIdx);
+    switch (keys) {
+    case TK_LEFT: s.left = mode; break;
+    case TK_RIGHT: s.right = mode; break;
+    case TK_LTURN: s.lturn = mode; break;
+    case TK_RTURN: s.rturn = mode; break;
+    case TK_DOWN:
+        s.down = mode;
+        if (!mode) s.downLock = false;
+        break;
+    case TK_FALL:
+        s.fall = mode;
+        if (!mode) s.fallLock = false;
+        break;
+    default: break;
+    }
+}
+
+std::string clsKeyCtrl::SettingsPath() const { return G_Basic::AppPath() + "falKRIM.ini"; }
+
+bool clsKeyCtrl::LoadKeyMap() {
+    IniFiler ini;
+    ini.FilePath(SettingsPath());
+    ini.Section("KEY");
+    KeyMapArray loaded{};
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        const int32_t code = ini.GetValue(SLOT_NAMES[slot]);
+        if (code < 0 || code > 255) {
+            keyMap_ = DEFAULT_KEYMAP;
+            CheckKeyMap();
+            return false;
+        }
+        loaded[slot] = static_cast<uint8_t>(code);
+    }
+    keyMap_ = loaded;
+    CheckKeyMap();
+    return true;
+}
+
+void clsKeyCtrl::SaveKeyMap() const {
+    IniFiler ini;
+    ini.FilePath(SettingsPath());
+    ini.Section("KEY");
+    // Player keys first, then the two menu keys: the order of the keys in a new file.
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
+        ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]);
+}
+
+bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {
+    if (KeyCode < 0) {
+        KeyNumber = TK_AUTO;
+        plIndex = -static_cast<int32_t>(KeyCode) - 1;
+        return true;
+    }
+    plIndex = 0;
+    KeyNumber = 0;
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        if (keyMap_[slot] != KeyCode) continue;
+        if (slot < PLAYER2_FIRST_SLOT) {
+            KeyNumber = slot + 1;
+        } else {
+            KeyNumber = slot - PLAYER2_FIRST_SLOT + 1;
+            plIndex = multiKey_ ? 0 : 1;
+        }
+        break;
+    }
+    return KeyNumber != 0;
+}
+
+void clsKeyCtrl::SetKey(int32_t plIndex, int32_t KeyNumber, int32_t KeyCode) {
+    const int32_t slot = SlotOf(plIndex, KeyNumber);
+    if (plIndex < 0 || plIndex > 1 || slot < 0 || slot >= SLOTS) return;
+    if (KeyCode < 1 || KeyCode > 255 || !keyEnable_[KeyCode]) return;
+    keyMap_[slot] = static_cast<uint8_t>(KeyCode);
+    CheckKeyMap();
+}

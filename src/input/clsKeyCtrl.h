@@ -1,0 +1,104 @@
+// clsKeyCtrl: the key map of both players, its validation and storage, and the held keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class clsSP;
+
+// Turns the window's virtual-key codes into (player, game key) through a map of sixteen slots:
+// slots 0-8 are player 1's TK_LEFT .. TK_ESC, slots 9-15 player 2's TK_LEFT .. TK_FALL. The map
+// lives in the "KEY" section of falKRIM.ini in the program folder. Per player it remembers the
+// held playing keys and three locks the play loop sets: total (all keys off), down and drop (off
+// until the key is released). Player indices outside 0..1, and key codes outside 0..255 in
+// Enable and Label, throw std::out_of_range.
+class clsKeyCtrl {
+public:
+    // Game-key numbers.
+    static constexpr int32_t TK_LEFT = 1;
+    static constexpr int32_t TK_RIGHT = 2;
+    static constexpr int32_t TK_UP = 3;
+    static constexpr int32_t TK_DOWN = 4;
+    static constexpr int32_t TK_LTURN = 5;
+    static constexpr int32_t TK_RTURN = 6;
+    static constexpr int32_t TK_FALL = 7;
+    static constexpr int32_t TK_ENTER = 8;
+    static constexpr int32_t TK_ESC = 9;
+    static constexpr int32_t TK_AUTO = 10;
+
+    static constexpr int SLOTS = 16;
+    using KeyMapArray = std::array<uint8_t, SLOTS>;
+    // The map written on the first start, and its names in the settings file, by slot.
+    static constexpr KeyMapArray DEFAULT_KEYMAP = {86, 78, 71, 66, 90, 88, 32, 13, 27,
+                                                   37, 39, 38, 40, 188, 190, 76};
+    static constexpr std::array<const char*, SLOTS> SLOT_NAMES = {
+        "P1_LEFT", "P1_RIGHT", "P1_UP",    "P1_DOWN",  "P1_LTURN", "P1_RTURN", "P1_FALL", "P0_ENTER",
+        "P0_ESC",  "P2_LEFT",  "P2_RIGHT", "P2_UP",    "P2_DOWN",  "P2_LTURN", "P2_RTURN", "P2_FALL"};
+
+    // Creation reads the settings file; when it is missing the default map is written first, and
+    // when its map cannot be read the default map replaces it. An empty file leaves the map empty.
+    clsKeyCtrl();
+
+    // Key names: whether a code may be assigned, and the name it shows (empty when it may not).
+    bool Enable(int16_t KeyCode) const;
+    std::string Label(int16_t KeyCode) const;
+
+    // Validation: one slot's result from the last validation (false outside the map), and a
+    // validation run now.
+    bool IsEnableSetting(int32_t plIndex, int32_t KeyNumber) const;
+    bool IsEnableKeyMap();
+
+    // Collaborators and mode: the painter (not owned); whether player 2's keys steer player 1.
+    void ClassSP(clsSP* sp) { sp_ = sp; }
+    void MultiKey(bool multi) { multiKey_ = multi; }
+
+    // Held keys and locks of the play loop.
+    void KeyLockTotal(int32_t pIdx, bool lock);
+    void KeyLockDown(int32_t pIdx);
+    void KeyLockFall(int32_t pIdx);
+    void InitKeyStatus();
+    bool IsKeyDown(int32_t pIdx, int32_t keys) const;
+    void SetKeyPress(int32_t pIdx, int32_t keys, bool mode);
+
+    // Storage. LoadKeyMap returns false when the file holds a code outside 0..255; the map then
+    // falls back to the default map (the file is not written).
+    bool LoadKeyMap();
+    void SaveKeyMap() const;
+
+    // Translation of a window key code; true when it is a game key. A negative code is the
+    // synthetic TK_AUTO of player -KeyCode - 1.
+    bool KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const;
+    // Assigns one slot and validates; a request that cannot be carried out is ignored.
+    void SetKey(int32_t plIndex, int32_t KeyNumber, int32_t KeyCode);
+
+    const KeyMapArray& KeyMap() const { return keyMap_; }
+
+private:
+    // One player's held keys and locks.
+    struct KeyStatusRecord {
+        bool total = false;
+        bool left = false;
+        bool right = false;
+        bool lturn = false;
+        bool rturn = false;
+        bool down = false;
+        bool fall = false;
+        bool fallLock = false;
+        bool downLock = false;
+    };
+
+    static std::string KeyLabel(int keyCode);
+    static size_t CodeIndex(int16_t KeyCode);
+    bool CheckKeyMap();
+    std::string SettingsPath() const;
+    KeyStatusRecord& Status(int32_t pIdx);
+    const KeyStatusRecord& Status(int32_t pIdx) const;
+
+    KeyMapArray keyMap_{};
+    std::array<bool, SLOTS> keyValid_{};
+    std::array<bool, 256> keyEnable_{};
+    std::array<KeyStatusRecord, 2> keyStatus_{};
+    bool multiKey_ = true;
+    [[maybe_unused]] clsSP* sp_ = nullptr; // drawn on by the key configuration screen
+};

@@ -1,0 +1,241 @@
+// The key controller: creation from the settings file, translation, validation, assignment, locks.
+#include "input/clsKeyCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "TempFolder.h"
+#include "flow/G_Basic.h"
+#include "host/VirtualHost.h"
+
+namespace {
+
+using K = clsKeyCtrl;
+using Map = clsKeyCtrl::KeyMapArray;
+
+constexpr const char* kNewFile = "[KEY]\nP1_LEFT=86\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\n"
+                                 "P1_RTURN=88\nP1_FALL=32\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\n"
+                                 "P2_LTURN=188\nP2_RTURN=190\nP2_FALL=76\nP0_ENTER=13\nP0_ESC=27\n";
+
+class KeyCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override { G_Basic::SetHost(&host); }
+
+    TempFolder dir;
+    VirtualHost host{dir.Path()};
+};
+
+TEST_F(KeyCtrlTest, FirstStartWritesTheDefaultMap) {
+    K keys;
+    EXPECT_EQ(dir.Read("falKRIM.ini"), kNewFile);
+    EXPECT_EQ(keys.KeyMap(), K::DEFAULT_KEYMAP);
+    EXPECT_TRUE(keys.IsEnableKeyMap());
+    int32_t player = -1, key = -1;
+    EXPECT_TRUE(keys.KeyPush(13, player, key));
+    EXPECT_EQ(player, 0);
+    EXPECT_EQ(key, K::TK_ENTER);
+}
+
+TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
+    const Map defaults = K::DEFAULT_KEYMAP;
+    Map custom = defaults;
+    custom[0] = 65;
+    custom[15] = 0;
+    struct Case {
+        const char* name;
+        std::string file;
+        Map map;
+        bool valid;
+        std::string fileAfter;
+    } cases[] = {
+        {"empty file", "", Map{}, false, ""},
+        {"custom map, P2_FALL missing",
+         "; mine\n[key]\np1_left=65\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\nP1_RTURN=88\nP1_FALL=32\n"
+         "P0_ENTER=13\nP0_ESC=27\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\nP2_RTURN=190\n",
+         custom, false, ""},
+        {"no KEY section", "[BGM]\nTitle=a.mid\n", Map{}, false, ""},
+        {"value above 255", "[KEY]\nP1_UP=256\n", defaults, true, "[KEY]\nP1_UP=71\n"},
+        {"negative value", "[KEY]\nP2_FALL=-1\n", defaults, true, "[KEY]\nP2_FALL=76\n"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("falKRIM.ini", c.file);
+        K keys;
+        EXPECT_EQ(keys.KeyMap(), c.map) << c.name;
+        EXPECT_EQ(keys.IsEnableKeyMap(), c.valid) << c.name;
+        const std::string after = dir.Read("falKRIM.ini");
+        if (c.fileAfter.empty()) {
+            EXPECT_EQ(after, c.file) << c.name << ": the file is not written";
+        } else {
+            // The failed load brings the defaults back at once: the bad key rewritten in place.
+            EXPECT_EQ(after.substr(0, c.fileAfter.size()), c.fileAfter) << c.name;
+            EXPECT_EQ(after.size(), std::string(kNewFile).size()) << c.name;
+        }
+    }
+}
+
+TEST(KeyCtrlUnwritableFolder, LeavesTheMapEmpty) {
+    VirtualHost host{"/nonexistent/falkrim-folder/"};
+    G_Basic::SetHost(&host);
+    K keys;
+    EXPECT_EQ(keys.KeyMap(), Map{});
+    EXPECT_FALSE(keys.IsEnableKeyMap());
+}
+
+TEST_F(KeyCtrlTest, AnEmptyMapFindsNoReportedKey) {
+    dir.Write("falKRIM.ini", "");
+    K keys;
+    for (int code = 1; code <= 255; ++code) {
+        int32_t player = -1, key = -1;
+        EXPECT_FALSE(keys.KeyPush(static_cast<int16_t>(code), player, key)) << code;
+        EXPECT_EQ(player, 0);
+        EXPECT_EQ(key, 0);
+    }
+    for (int32_t slot = 0; slot < 9; ++slot) EXPECT_FALSE(keys.IsEnableSetting(0, slot + 1));
+}
+
+TEST_F(KeyCtrlTest, KeyPushTranslatesBySlot) {
+    K keys;
+    struct Case {
+        int16_t code;
+        bool multi;
+        bool found;
+        int32_t player;
+        int32_t key;
+    } cases[] = {
+        {37, true, true, 0, K::TK_LEFT},   {37, false, true, 1, K::TK_LEFT},  {13, true, true, 0, K::TK_ENTER},
+        {13, false, true, 0, K::TK_ENTER}, {27, false, true, 0, K::TK_ESC},   {86, false, true, 0, K::TK_LEFT},
+        {76, false, true, 1, K::TK_FALL},  {190, true, true, 0, K::TK_RTURN}, {38, false, true, 1, K::TK_UP},
+        {65, true, false, 0, 0},           {-1, true, true, 0, K::TK_AUTO},   {-2, false, true, 1, K::TK_AUTO},
+    };
+    for (const Case& c : cases) {
+        keys.MultiKey(c.multi);
+        int32_t player = -7, key = -7;
+        EXPECT_EQ(keys.KeyPush(c.code, player, key), c.found) << c.code;
+        EXPECT_EQ(player, c.player) << c.code << " multi " << c.multi;
+        EXPECT_EQ(key, c.key) << c.code;
+    }
+}
+
+TEST_F(KeyCtrlTest, DuplicatesAcrossPlayersInvalidateBothSlots) {
+    K keys;
+    keys.SetKey(1, K::TK_FALL, 13); // player 2's drop takes Enter
+    EXPECT_FALSE(keys.IsEnableKeyMap());
+    EXPECT_FALSE(keys.IsEnableSetting(0, K::TK_ENTER));
+    EXPECT_FALSE(keys.IsEnableSetting(1, K::TK_FALL));
+    EXPECT_TRUE(keys.IsEnableSetting(1, K::TK_RTURN));
+    int32_t player = -1, key = -1;
+    keys.MultiKey(false);
+    EXPECT_TRUE(keys.KeyPush(13, player, key)); // the lower slot wins
+    EXPECT_EQ(player, 0);
+    EXPECT_EQ(key, K::TK_ENTER);
+    EXPECT_FALSE(keys.KeyPush(76, player, key));
+
+    keys.SetKey(0, K::TK_ENTER, 76);
+    EXPECT_TRUE(keys.IsEnableKeyMap());
+    EXPECT_TRUE(keys.IsEnableSetting(1, K::TK_FALL));
+}
+
+TEST_F(KeyCtrlTest, SetKeyIgnoresWhatItCannotDo) {
+    struct Case {
+        const char* name;
+        int32_t player;
+        int32_t key;
+        int32_t code;
+    } cases[] = {
+        {"slot 16", 1, 8, 65},       {"slot -1", 0, 0, 65},      {"player 2", 2, 1, 65},
+        {"player -1", -1, 9, 65},    {"code 0", 0, 1, 0},        {"code 256", 0, 1, 256},
+        {"no name (F1)", 0, 1, 112}, {"negative code", 0, 1, -65},
+    };
+    K keys;
+    for (const Case& c : cases) {
+        keys.SetKey(c.player, c.key, c.code);
+        EXPECT_EQ(keys.KeyMap(), K::DEFAULT_KEYMAP) << c.name;
+    }
+    EXPECT_FALSE(keys.IsEnableSetting(1, 8));
+    EXPECT_FALSE(keys.IsEnableSetting(0, 0));
+    keys.SetKey(1, 7, 65);
+    EXPECT_EQ(keys.KeyMap()[15], 65);
+}
+
+TEST_F(KeyCtrlTest, SavedMapIsReadBackAndABadRevertFallsBackToDefaults) {
+    K keys;
+    keys.SetKey(0, K::TK_LEFT, 48);
+    keys.SaveKeyMap();
+    keys.SetKey(0, K::TK_LEFT, 49);
+    EXPECT_TRUE(keys.LoadKeyMap());
+    EXPECT_EQ(keys.KeyMap()[0], 48);
+
+    dir.Write("falKRIM.ini", "[KEY]\nP1_LEFT=49\nP1_RIGHT=999\n");
+    const std::string damaged = dir.Read("falKRIM.ini");
+    EXPECT_FALSE(keys.LoadKeyMap());
+    EXPECT_EQ(keys.KeyMap(), K::DEFAULT_KEYMAP);
+    EXPECT_TRUE(keys.IsEnableKeyMap());
+    EXPECT_EQ(dir.Read("falKRIM.ini"), damaged);
+}
+
+TEST_F(KeyCtrlTest, HeldKeysAndLocks) {
+    K keys;
+    for (int32_t p : {0, 1}) {
+        keys.SetKeyPress(p, K::TK_DOWN, true);
+        keys.SetKeyPress(p, K::TK_FALL, true);
+        keys.SetKeyPress(p, K::TK_LEFT, true);
+        keys.SetKeyPress(p, K::TK_UP, true);
+        EXPECT_TRUE(keys.IsKeyDown(p, K::TK_DOWN));
+        EXPECT_TRUE(keys.IsKeyDown(p, K::TK_FALL));
+        EXPECT_FALSE(keys.IsKeyDown(p, K::TK_UP));
+        EXPECT_FALSE(keys.IsKeyDown(p, K::TK_RIGHT));
+    }
+
+    // A lock holds through repeated presses and ends with the release.
+    keys.KeyLockDown(0);
+    keys.KeyLockFall(0);
+    keys.SetKeyPress(0, K::TK_DOWN, true);
+    keys.SetKeyPress(0, K::TK_FALL, true);
+    EXPECT_FALSE(keys.IsKeyDown(0, K::TK_DOWN));
+    EXPECT_FALSE(keys.IsKeyDown(0, K::TK_FALL));
+    EXPECT_TRUE(keys.IsKeyDown(1, K::TK_DOWN)) << "locks are per player";
+    keys.SetKeyPress(0, K::TK_DOWN, false);
+    keys.SetKeyPress(0, K::TK_DOWN, true);
+    EXPECT_TRUE(keys.IsKeyDown(0, K::TK_DOWN));
+    EXPECT_FALSE(keys.IsKeyDown(0, K::TK_FALL));
+
+    // The total lock hides every key but presses are still recorded under it.
+    keys.KeyLockTotal(1, true);
+    keys.SetKeyPress(1, K::TK_RTURN, true);
+    EXPECT_FALSE(keys.IsKeyDown(1, K::TK_LEFT));
+    EXPECT_FALSE(keys.IsKeyDown(1, K::TK_RTURN));
+    keys.KeyLockTotal(1, false);
+    EXPECT_TRUE(keys.IsKeyDown(1, K::TK_RTURN));
+
+    keys.KeyLockTotal(0, true);
+    keys.InitKeyStatus();
+    for (int32_t p : {0, 1})
+        for (int32_t k = K::TK_LEFT; k <= K::TK_AUTO; ++k) EXPECT_FALSE(keys.IsKeyDown(p, k)) << p << "/" << k;
+    keys.SetKeyPress(0, K::TK_FALL, true);
+    EXPECT_TRUE(keys.IsKeyDown(0, K::TK_FALL)) << "InitKeyStatus clears the locks";
+}
+
+TEST_F(KeyCtrlTest, KeyNamesDecideWhatMayBeAssigned) {
+    K keys;
+    struct Case {
+        int16_t code;
+        const char* label;
+    } cases[] = {
+        {0, ""},    {13, "Enter"},   {19, "Pause"}, {34, "PageDn"}, {37, "←"},    {40, "↓"},    {46, "Del"},
+        {47, ""},   {48, "0"},       {57, "9"},     {65, "A"},      {90, "Z"},     {96, "Num0"}, {105, "Num9"},
+        {108, ""},  {110, "Num."},   {112, ""},     {113, ""},      {186, "*"},    {192, "@"},   {193, ""},
+        {219, "{"}, {222, "^"},      {226, "_"},    {255, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keys.Label(c.code), c.label) << c.code;
+        EXPECT_EQ(keys.Enable(c.code), std::string(c.label) != "") << c.code;
+    }
+    EXPECT_THROW(keys.Label(256), std::out_of_range);
+    EXPECT_THROW(keys.Enable(-1), std::out_of_range);
+    EXPECT_THROW(keys.IsKeyDown(2, K::TK_LEFT), std::out_of_range);
+    EXPECT_THROW(keys.SetKeyPress(-1, K::TK_LEFT, true), std::out_of_range);
+    EXPECT_THROW(keys.KeyLockTotal(2, true), std::out_of_range);
+}
+
+} // namespace
