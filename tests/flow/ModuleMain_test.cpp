@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultKeyFile.h"
 #include "TempFolder.h"
 #include "flow/G_Basic.h"
 #include "host/VirtualHost.h"
@@ -81,9 +82,7 @@ TEST(ModuleMain, FirstStartWritesTheKeySection) {
     host.CloseAt(host.TimeGetTime() + 100);
     ModuleMain program(host);
     program.Main();
-    EXPECT_EQ(dir.Read("falKRIM.ini"), "[KEY]\nP1_LEFT=86\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\n"
-                                       "P1_RTURN=88\nP1_FALL=32\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\n"
-                                       "P2_LTURN=188\nP2_RTURN=190\nP2_FALL=76\nP0_ENTER=13\nP0_ESC=27\n");
+    EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "DefaultKeyFile.h"
 #include "TempFolder.h"
 #include "flow/G_Basic.h"
 #include "host/VirtualHost.h"
@@ -13,10 +14,6 @@ namespace {
 
 using K = clsKeyCtrl;
 using Map = clsKeyCtrl::KeyMapArray;
-
-constexpr const char* kNewFile = "[KEY]\nP1_LEFT=86\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\n"
-                                 "P1_RTURN=88\nP1_FALL=32\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\n"
-                                 "P2_LTURN=188\nP2_RTURN=190\nP2_FALL=76\nP0_ENTER=13\nP0_ESC=27\n";
 
 class KeyCtrlTest : public ::testing::Test {
 protected:
@@ -28,7 +25,7 @@ protected:
 
 TEST_F(KeyCtrlTest, FirstStartWritesTheDefaultMap) {
     K keys;
-    EXPECT_EQ(dir.Read("falKRIM.ini"), kNewFile);
+    EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
     EXPECT_EQ(keys.KeyMap(), K::DEFAULT_KEYMAP);
     EXPECT_TRUE(keys.IsEnableKeyMap());
     int32_t player = -1, key = -1;
@@ -69,7 +66,7 @@ TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
         } else {
             // The failed load brings the defaults back at once: the bad key rewritten in place.
             EXPECT_EQ(after.substr(0, c.fileAfter.size()), c.fileAfter) << c.name;
-            EXPECT_EQ(after.size(), std::string(kNewFile).size()) << c.name;
+            EXPECT_EQ(after.size(), std::string(kDefaultKeyFile).size()) << c.name;
         }
     }
 }
