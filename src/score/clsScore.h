@@ -1,14 +1,24 @@
-// The scorer: points, counters and battle arithmetic of a running game.
+// The scorer: points, counters and battle arithmetic of a running game, the record tables and
+// the record file.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "score/Encryption.h"
 
 // One scorer lives for the whole run. During a game it keeps the running score, the line and
 // clear counters and the level of the one-player games, and for the battle each player's level,
 // hazard, cleared lines, pending rising rows and wins. Counters saturate instead of overflowing.
+// Besides it keeps the records that outlive a run: the A-Style tables per play mode, the B-Style
+// tables per level and hazard, the emblems, the unlocked modes, and check values that let a
+// damaged record file be found out.
 class clsScore {
 public:
+    clsScore();
+
     // Bits of the A-Style play modes; Normal, always open, is 0.
     static constexpr int32_t MODE_NORMAL = 0;
     static constexpr int32_t MODE_WIDE = 1;
@@ -63,7 +73,64 @@ public:
     void Game2p(int32_t pIdx, int32_t clsLines);
     void Game2pWinner(int32_t pIdx);
 
+    // Empties every record table, emblem word and unlock, and their check values.
+    void ResetScore();
+    // The tables: A-Style by rank 0..9 and column 0..4 (Normal, Wide, Super, Ultra, Infinity),
+    // B-Style by rank 0..2, level 0..19 and hazard 0..5. Indices outside read 0.
+    int32_t GetScoreA(int32_t ranks, int32_t mode) const;
+    int32_t GetLineA(int32_t ranks, int32_t mode) const;
+    int32_t GetModeA() const { return records_.modeA; }
+    int32_t GetScoreB(int32_t ranks, int32_t lv, int32_t hz) const;
+    // Sum of the level's best scores over its hazards in single-line prices.
+    int32_t GetTotalB(int32_t lv) const;
+    int32_t GetEmblemB(int32_t lv) const;
+    // Levels 10 to 19 are open: 20 emblems on levels 0..9, at least 3 of them on level 9.
+    bool GetHighLevelB() const;
+    // Enter the finished game; the result is the rank taken (1 to 10, or 1 to 3), 0 for none.
+    // EntryScoreA takes the MODE_ bit of the mode played, and unlocks further modes.
+    int32_t EntryScoreA(int32_t mode);
+    int32_t EntryScoreB(int32_t lv, int32_t hazard);
+    // Brings the check values in line with the tables.
+    void UpdateCheckValues();
+
+    // The record file. Failures are shown to the player; LoadScore then returns false and
+    // leaves the tables as they were, SaveScore leaves the previous file as it was.
+    void SaveScore(const std::string& FilePath);
+    bool LoadScore(const std::string& FilePath);
+
+    // The fixed alphabet of the record file's text; it must never change.
+    static constexpr const char* kAlphabet = "6*G7VTaNhk9dArnOyeEsJPbmlW1oqBH8fcjMCXvQ5it2+34Yp0RuULwSFxzZgKDI";
+    // Values in the record image.
+    static constexpr size_t kImageSize = 522;
+
 private:
+    // The tables and their check values, as stored in the record file.
+    struct Records {
+        std::array<std::array<int32_t, 5>, 10> scoreA{}; // [rank][column]
+        std::array<std::array<int32_t, 5>, 10> lineA{};
+        int32_t modeA = 0;
+        std::array<std::array<std::array<int32_t, 20>, 6>, 3> scoreB{}; // [rank][hazard][level]
+        std::array<int32_t, 20> emblemB{};
+        std::array<int32_t, 5> sumScoreA{};
+        std::array<int32_t, 5> sumLineA{};
+        std::array<int32_t, 10> sumRankA{};
+        std::array<int32_t, 20> sumLevelB{};
+        int32_t sumEmblemB = 0;
+
+        // The check values the tables call for; every sum wraps modulo 2^32.
+        Records WithCheckValues() const;
+        bool ChecksAgree() const;
+        // Every stored value in the order of the record image.
+        template <class Self, class Visit> static void ForEachImageValue(Self& records, Visit visit);
+        std::vector<int32_t> Image() const;
+        void SetImage(const std::vector<int32_t>& image);
+    };
+
+    // The line of the record file, or the text of the failure to show.
+    std::string EncodeRecords();
+    bool DecodeRecords(const std::string& line, Records& loaded, std::string& failure);
+
+
     struct Battler {
         int32_t level = 0;
         int32_t hazard = 0;
@@ -82,4 +149,7 @@ private:
     int32_t scoreLV_ = 0;
     int32_t scoreHazard_ = 0;
     std::array<Battler, 2> battle_{};
+
+    Records records_;
+    Encryption codec_;
 };

@@ -1,0 +1,139 @@
+// The scorer's record file: the record image, its encoding, loading in stages and atomic saving.
+#include "score/clsScore.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "flow/G_Basic.h"
+
+namespace {
+
+constexpr const char* kCaption = "Falkrim2";
+constexpr const char* kNotFound = "スコアデータが見つかりません";
+constexpr const char* kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+std::string Damaged(int type) { return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました"; }
+
+constexpr int32_t kUnpackBuffer = 4096;
+// Every unit of a packed stream yields at least one byte and takes at most four (with the byte
+// that leaves the run state before it), so a stream of more than 4 * work area + 1 bytes cannot
+// unpack into the work area. Lines that would decode to such a stream fail unpacking without
+// being read in full.
+constexpr size_t kWorkArea = 3 * kUnpackBuffer + 1;
+constexpr size_t kLongestPacked = 4 * kWorkArea + 1;
+constexpr size_t kLongestLine = 4 * (kLongestPacked / 3 + 1);
+
+void Report(const std::string& text) { G_Basic::MsgBox(text, kCaption, Host::Buttons::Ok, Host::Icon::Error); }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+enum class FirstLine { Read, Missing, TooLong };
+
+// The first line without its line break, read no further than kLongestLine characters.
+FirstLine ReadFirstLine(const std::string& path, std::string& line) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return FirstLine::Missing;
+    line.clear();
+    int c = 0;
+    while ((c = std::fgetc(f.get())) != EOF && c != '\r' && c != '\n') {
+        if (line.size() == kLongestLine) return FirstLine::TooLong;
+        line += static_cast<char>(c);
+    }
+    if (std::ferror(f.get())) return FirstLine::Missing;
+    if (c == EOF && line.empty()) return FirstLine::Missing; // an empty file
+    return FirstLine::Read;
+}
+
+// Writes the new content beside the old file and renames it over, so that a write that fails
+// or is cut off leaves the previous file whole.
+bool WriteReplacing(const std::string& path, const std::string& content) {
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ok && fsync(fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+template <class Self, class Visit>
+void clsScore::Records::ForEachImageValue(Self& r, Visit visit) {
+    visit(r.modeA);
+    for (size_t c = 0; c < 5; ++c)
+        for (size_t rank = 0; rank < 10; ++rank) visit(r.lineA[rank][c]);
+    for (auto& v : r.sumLineA) visit(v);
+    for (auto& v : r.sumRankA) visit(v);
+    for (size_t c = 0; c < 5; ++c)
+        for (size_t rank = 0; rank < 10; ++rank) visit(r.scoreA[rank][c]);
+    for (auto& v : r.sumScoreA) visit(v);
+    for (auto& v : r.emblemB) visit(v);
+    visit(r.sumEmblemB);
+    for (size_t lv = 0; lv < 20; ++lv)
+        for (size_t hz = 0; hz < 6; ++hz)
+            for (size_t rank = 0; rank < 3; ++rank) visit(r.scoreB[rank][hz][lv]);
+    for (auto& v : r.sumLevelB) visit(v);
+}
+
+std::vector<int32_t> clsScore::Records::Image() const {
+    std::vector<int32_t> image;
+    image.reserve(kImageSize);
+    ForEachImageValue(*this, [&](int32_t v) { image.push_back(v); });
+    return image;
+}
+
+void clsScore::Records::SetImage(const std::vector<int32_t>& image) {
+    size_t i = 0;
+    ForEachImageValue(*this, [&](int32_t& v) { v = image.at(i++); });
+}
+
+std::string clsScore::EncodeRecords() {
+    std::vector<uint8_t> bytes, packed;
+    std::string line;
+    if (!Encryption::LongsToBytes(records_.Image(), bytes) || !Encryption::Compress(bytes, packed)) return line;
+    codec_.BytesToBASE64(packed, line);
+    return line;
+}
+
+bool clsScore::DecodeRecords(const std::string& line, Records& loaded, std::string& failure) {
+    std::vector<uint8_t> packed, bytes;
+    std::vector<int32_t> values;
+    if (!codec_.BASE64ToBytes(packed, line)) failure = Damaged(2);
+    else if (!Encryption::DeCompress(bytes, packed, kUnpackBuffer)) failure = Damaged(3);
+    else if (!Encryption::BytesToLongs(values, bytes) || values.empty()) failure = Damaged(4);
+    else if (values.size() != kImageSize) failure = Damaged(1);
+    else {
+        loaded.SetImage(values);
+        if (!loaded.ChecksAgree()) failure = Damaged(5);
+    }
+    return failure.empty();
+}
+
+void clsScore::SaveScore(const std::string& FilePath) {
+    const std::string line = EncodeRecords();
+    if (line.empty() || !WriteReplacing(FilePath, line + "\r\n")) Report(kCannotWrite);
+}
+
+bool clsScore::LoadScore(const std::string& FilePath) {
+    std::string line, failure;
+    Records loaded;
+    switch (ReadFirstLine(FilePath, line)) {
+    case FirstLine::Missing: failure = kNotFound; break;
+    case FirstLine::TooLong: failure = Damaged(3); break;
+    case FirstLine::Read: DecodeRecords(line, loaded, failure); break;
+    }
+    if (!failure.empty()) {
+        Report(failure);
+        return false;
+    }
+    records_ = loaded;
+    return true;
+}
