@@ -1,0 +1,330 @@
+// The record file: saving and loading back, every failure report, and saves that cannot write.
+#include "score/clsScore.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "flow/G_Basic.h"
+#include "host/VirtualHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNotFound = "スコアデータが見つかりません";
+const std::string kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+std::string Damaged(int type) { return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました"; }
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// A scorer with something in every kind of table, including a rank whose score times lines
+// outgrows 32 bits.
+void FillRecords(clsScore& s) {
+    auto playA = [&](int32_t mode, int32_t tetras, int32_t drop) {
+        s.GameInit();
+        s.GameSetLv(20);
+        for (int32_t i = 0; i < tetras; ++i) s.GameAdd(4, 0);
+        s.GameAdd(0, drop);
+        s.EntryScoreA(mode);
+    };
+    playA(clsScore::MODE_NORMAL, 2500, 99999999);
+    playA(clsScore::MODE_NORMAL, 3, 100000);
+    playA(clsScore::MODE_WIDE, 40, 150000);
+    playA(clsScore::MODE_SUPER, 12, 0);
+    playA(clsScore::MODE_INFINITY, 1, 7);
+    for (int32_t lv : {0, 9, 19}) {
+        for (int32_t hz : {0, 5}) {
+            s.GameInit();
+            s.GameSetLv(lv);
+            for (int32_t i = 0; i < 7; ++i) s.GameAdd(4, 0);
+            s.GameAdd(0, 1000 + lv * 100 + hz);
+            s.EntryScoreB(lv, hz);
+        }
+    }
+}
+
+void ExpectSameRecords(const clsScore& a, const clsScore& b) {
+    EXPECT_EQ(a.GetModeA(), b.GetModeA());
+    for (int32_t rank = 0; rank < 10; ++rank)
+        for (int32_t col = 0; col < 5; ++col) {
+            EXPECT_EQ(a.GetScoreA(rank, col), b.GetScoreA(rank, col));
+            EXPECT_EQ(a.GetLineA(rank, col), b.GetLineA(rank, col));
+        }
+    for (int32_t lv = 0; lv < 20; ++lv) {
+        EXPECT_EQ(a.GetEmblemB(lv), b.GetEmblemB(lv));
+        for (int32_t hz = 0; hz < 6; ++hz)
+            for (int32_t rank = 0; rank < 3; ++rank) EXPECT_EQ(a.GetScoreB(rank, lv, hz), b.GetScoreB(rank, lv, hz));
+    }
+}
+
+bool RecordsEmpty(const clsScore& s) {
+    bool empty = s.GetModeA() == 0;
+    for (int32_t rank = 0; rank < 10; ++rank)
+        for (int32_t col = 0; col < 5; ++col) empty = empty && s.GetScoreA(rank, col) == 0 && s.GetLineA(rank, col) == 0;
+    for (int32_t lv = 0; lv < 20; ++lv) {
+        empty = empty && s.GetEmblemB(lv) == 0;
+        for (int32_t hz = 0; hz < 6; ++hz)
+            for (int32_t rank = 0; rank < 3; ++rank) empty = empty && s.GetScoreB(rank, lv, hz) == 0;
+    }
+    return empty;
+}
+
+// Packed bytes that unpack to 12240 + last zero bytes; the work area holds 3 * 4096 + 1 = 12289.
+std::vector<uint8_t> Zeros(uint8_t last) {
+    std::vector<uint8_t> packed{0x88, 0, 255};
+    for (int units = 1; units < 48; ++units) packed.insert(packed.end(), {0, 255});
+    packed.insert(packed.end(), {0, last});
+    return packed;
+}
+
+class ScoreFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        G_Basic::SetHost(&host);
+        char name[] = "/tmp/falkrim_score_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        path = folder / "score.dat";
+        codec.SetBASE64String(clsScore::kAlphabet);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, ec);
+        fs::remove_all(folder, ec);
+    }
+
+    // A file whose line encodes these packed bytes with the scorer's alphabet.
+    void WritePacked(const std::vector<uint8_t>& packed) {
+        std::string line;
+        codec.BytesToBASE64(packed, line);
+        WriteAll(path, line + "\r\n");
+    }
+    void WriteValues(const std::vector<int32_t>& values) {
+        std::vector<uint8_t> bytes, packed;
+        ASSERT_TRUE(Encryption::LongsToBytes(values, bytes));
+        ASSERT_TRUE(Encryption::Compress(bytes, packed));
+        WritePacked(packed);
+    }
+    std::vector<int32_t> ReadValues() {
+        std::string line = ReadAll(path);
+        line = line.substr(0, line.find('\r'));
+        std::vector<uint8_t> packed, bytes;
+        std::vector<int32_t> values;
+        EXPECT_TRUE(codec.BASE64ToBytes(packed, line));
+        EXPECT_TRUE(Encryption::DeCompress(bytes, packed, 4096));
+        EXPECT_TRUE(Encryption::BytesToLongs(values, bytes));
+        return values;
+    }
+    void ExpectOneBox(const std::string& text) {
+        ASSERT_EQ(host.Boxes().size(), 1u) << text;
+        EXPECT_EQ(host.Boxes()[0].text, text);
+        EXPECT_EQ(host.Boxes()[0].caption, "Falkrim2");
+        EXPECT_EQ(host.Boxes()[0].buttons, Host::Buttons::Ok);
+        EXPECT_EQ(host.Boxes()[0].icon, Host::Icon::Error);
+    }
+
+    VirtualHost host{"/tmp/falkrim"};
+    Encryption codec;
+    fs::path folder;
+    fs::path path;
+};
+
+TEST_F(ScoreFileTest, SavedRecordsLoadBackExactly) {
+    clsScore saved;
+    FillRecords(saved);
+    ASSERT_EQ(saved.GetScoreA(0, 0), 99999999);
+    ASSERT_EQ(saved.GetLineA(0, 0), 9999);
+    ASSERT_NE(saved.GetModeA(), 0);
+    saved.SaveScore(path.string());
+    EXPECT_TRUE(host.Boxes().empty());
+
+    const std::string text = ReadAll(path);
+    ASSERT_GE(text.size(), 3u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find_first_not_of(clsScore::kAlphabet), text.size() - 2) << "one line of the alphabet";
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+
+    const std::vector<int32_t> image = ReadValues();
+    ASSERT_EQ(image.size(), 522u);
+    EXPECT_EQ(image[0], saved.GetModeA());
+    EXPECT_EQ(image[1], 9999) << "LineA of rank 0, Normal";
+    EXPECT_EQ(image[66], 99999999) << "ScoreA of rank 0, Normal";
+    EXPECT_EQ(image[116], saved.GetScoreA(0, 0) + saved.GetScoreA(1, 0)) << "SumScoreA of Normal";
+    EXPECT_EQ(image[142 + 18 * 9 + 3 * 5], saved.GetScoreB(0, 9, 5));
+    EXPECT_EQ(image[121 + 19], saved.GetEmblemB(19));
+
+    clsScore loaded;
+    EXPECT_TRUE(loaded.LoadScore(path.string()));
+    EXPECT_TRUE(host.Boxes().empty());
+    ExpectSameRecords(saved, loaded);
+
+    // A second save of the loaded records writes the same line.
+    loaded.SaveScore(path.string());
+    EXPECT_EQ(ReadAll(path), text);
+}
+
+TEST_F(ScoreFileTest, IgnoresWhatFollowsTheFirstLine) {
+    clsScore saved;
+    FillRecords(saved);
+    saved.SaveScore(path.string());
+    std::string line = ReadAll(path);
+    line.resize(line.size() - 2);
+    for (const std::string& tail : {std::string("\r\nrubbish\r\n"), std::string("\n\x01\x02"), std::string()}) {
+        WriteAll(path, line + tail);
+        clsScore loaded;
+        EXPECT_TRUE(loaded.LoadScore(path.string()));
+        ExpectSameRecords(saved, loaded);
+    }
+}
+
+TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
+    clsScore good;
+    FillRecords(good);
+    good.SaveScore(path.string());
+    std::vector<int32_t> image = ReadValues();
+    ASSERT_EQ(image.size(), 522u);
+    image[66 + 10 * 1 + 0] += 1; // a Wide score changed without its check value
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"no file", [&] { fs::remove(path); }, kNotFound},
+        {"empty file", [&] { WriteAll(path, ""); }, kNotFound},
+        {"a folder", [&] { fs::remove(path); fs::create_directory(path); }, kNotFound},
+        {"empty first line", [&] { WriteAll(path, "\r\nAAAA\r\n"); }, Damaged(2)},
+        {"length 4n+1", [&] { WriteAll(path, "GGGGG\r\n"); }, Damaged(3)},
+        {"unit cut short", [&] { WritePacked({0x66, 1}); }, Damaged(3)},
+        {"past the work area", [&] { WritePacked(Zeros(50)); }, Damaged(3)},
+        {"a full work area", [&] { WritePacked(Zeros(49)); }, Damaged(4)},
+        {"a megabyte line", [&] { WriteAll(path, std::string(1 << 20, 'G')); }, Damaged(3)},
+        {"no whole values", [&] { WritePacked({1, 2, 3}); }, Damaged(4)},
+        {"too few values", [&] { WritePacked({1, 2, 3, 4}); }, Damaged(1)},
+        {"too many values", [&] { WriteValues(std::vector<int32_t>(523, 0)); }, Damaged(1)},
+        {"a changed score", [&] { WriteValues(image); }, Damaged(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualHost caseHost{"/tmp/falkrim"};
+        G_Basic::SetHost(&caseHost);
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        c.write();
+        clsScore s;
+        EXPECT_FALSE(s.LoadScore(path.string()));
+        ASSERT_EQ(caseHost.Boxes().size(), 1u);
+        EXPECT_EQ(caseHost.Boxes()[0].text, c.box);
+        EXPECT_EQ(caseHost.Boxes()[0].caption, "Falkrim2");
+        EXPECT_EQ(caseHost.Boxes()[0].icon, Host::Icon::Error);
+        EXPECT_TRUE(RecordsEmpty(s));
+    }
+    G_Basic::SetHost(&host);
+}
+
+TEST_F(ScoreFileTest, FailedLoadKeepsTheRecordsInMemory) {
+    clsScore s;
+    FillRecords(s);
+    clsScore copy = s;
+    WriteAll(path, "\r\n");
+    EXPECT_FALSE(s.LoadScore(path.string()));
+    ExpectOneBox(Damaged(2));
+    ExpectSameRecords(s, copy);
+}
+
+// The old file and its bytes, to compare after a failed save.
+struct OldFile {
+    explicit OldFile(const fs::path& path) : path(path) {
+        clsScore old;
+        old.GameAdd(4, 0);
+        old.EntryScoreA(clsScore::MODE_NORMAL);
+        old.SaveScore(path.string());
+        bytes = ReadAll(path);
+    }
+    bool Intact() const { return ReadAll(path) == bytes && !fs::exists(path.string() + ".tmp"); }
+    fs::path path;
+    std::string bytes;
+};
+
+TEST_F(ScoreFileTest, SaveIntoAReadOnlyFolderReportsAndKeepsTheOldFile) {
+    const OldFile old(path);
+    ASSERT_TRUE(host.Boxes().empty());
+    clsScore s;
+    FillRecords(s);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() != 0) {
+        s.SaveScore(path.string());
+        ExpectOneBox(kCannotWrite);
+    } else {
+        // Folder permissions do not hold the superuser back, so the save runs in a child that
+        // has given up its rights for those of an ordinary user.
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
+            if (access(folder.c_str(), W_OK) == 0) _exit(4); // the folder must really refuse
+            s.SaveScore(path.string());
+            const bool shown = host.Boxes().size() == 1 && host.Boxes()[0].text == kCannotWrite &&
+                               host.Boxes()[0].icon == Host::Icon::Error;
+            _exit(shown ? 0 : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop rights, 4: folder writable, 5: no box";
+    }
+    EXPECT_TRUE(old.Intact());
+    clsScore loaded;
+    EXPECT_TRUE(loaded.LoadScore(path.string()));
+    EXPECT_EQ(loaded.GetScoreA(0, 0), 1200);
+}
+
+TEST_F(ScoreFileTest, SaveCutOffMidwayReportsAndKeepsTheOldFile) {
+    const OldFile old(path);
+    clsScore s;
+    FillRecords(s);
+    // A file size limit stops the write after a few bytes, as a full disk would; unlike folder
+    // permissions it binds the superuser too.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    s.SaveScore(path.string());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ExpectOneBox(kCannotWrite);
+    EXPECT_TRUE(old.Intact());
+}
+
+TEST_F(ScoreFileTest, SaveBelowAPlainFileReports) {
+    WriteAll(folder / "plain", "x");
+    clsScore s;
+    s.SaveScore((folder / "plain" / "score.dat").string());
+    ExpectOneBox(kCannotWrite);
+    EXPECT_EQ(ReadAll(folder / "plain"), "x");
+}
+
+} // namespace
