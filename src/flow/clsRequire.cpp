@@ -1,0 +1,142 @@
+// The game setup selection: cursors and values with their wrapping, unlocks, the record entry.
+#include "flow/clsRequire.h"
+
+#include "flow/G_Basic.h"
+#include "score/clsScore.h"
+
+namespace {
+
+// value + step wrapped into 0 .. count - 1; steps are +1 or -1.
+int32_t Wrap(int32_t value, int32_t step, int32_t count) { return (value + step + count) % count; }
+
+} // namespace
+
+clsRequire::clsRequire() {
+    for (size_t r : {kRecordA, kRecordB, kRecord2P}) setup_[r].music = 1;
+    setup_[kRecord2P].line = 1;
+}
+
+const clsRequire::SetupRecord* clsRequire::Current(int32_t pl) const {
+    switch (gameType_) {
+    case GAME_TYPE_A: return &setup_[kRecordA];
+    case GAME_TYPE_B: return &setup_[kRecordB];
+    case GAME_2P: return &setup_[kRecord2P + (pl == 0 ? 0 : 1)];
+    default: return nullptr;
+    }
+}
+
+clsRequire::SetupRecord* clsRequire::Current(int32_t pl) {
+    return const_cast<SetupRecord*>(static_cast<const clsRequire*>(this)->Current(pl));
+}
+
+int32_t clsRequire::CurIndex(int32_t pl) const {
+    const SetupRecord* r = Current(pl);
+    return r ? r->section : 0;
+}
+
+int32_t clsRequire::CurLV(int32_t pl) const {
+    const SetupRecord* r = Current(pl);
+    return r ? r->level : 0;
+}
+
+int32_t clsRequire::CurHazard(int32_t pl) const {
+    const SetupRecord* r = gameType_ == GAME_TYPE_A ? nullptr : Current(pl);
+    return r ? r->hazard : 0;
+}
+
+int32_t clsRequire::CurMusic() const {
+    const SetupRecord* r = Current(0);
+    return r ? r->music : 0;
+}
+
+void clsRequire::SetGameType(int32_t idx) {
+    gameType_ = idx == GAME_TYPE_A || idx == GAME_TYPE_B || idx == GAME_2P ? idx : 0;
+}
+
+void clsRequire::SetGameRequire(const clsScore& cSCR) {
+    static constexpr std::array<int32_t, kModes> kModeBit{clsScore::MODE_NORMAL, clsScore::MODE_WIDE,
+                                                          clsScore::MODE_SUPER, clsScore::MODE_ULTRA,
+                                                          clsScore::MODE_INFINITY};
+    const int32_t unlocked = cSCR.GetModeA();
+    modeAvailable_[0] = true;
+    bool anyExtra = false;
+    for (int32_t m = 1; m < kModes; ++m) {
+        modeAvailable_[m] = (unlocked & kModeBit[m]) != 0;
+        anyExtra = anyExtra || modeAvailable_[m];
+    }
+    int32_t& mode = setup_[kRecordA].mode;
+    if (!anyExtra) mode = -1;
+    else if (mode == -1) mode = 0;
+    highLevels_ = cSCR.GetHighLevelB();
+}
+
+void clsRequire::SetInitIndex() {
+    for (SetupRecord& r : setup_) r.section = 0;
+}
+
+void clsRequire::SelectSection(int32_t pl, int32_t dy) {
+    if (dy != 1 && dy != -1) return;
+    switch (gameType_) {
+    case GAME_TYPE_A: {
+        int32_t& section = setup_[kRecordA].section;
+        // Without a mode to choose, the mode section is skipped.
+        section = setup_[kRecordA].mode == -1 ? section ^ 2 : Wrap(section, dy, 3);
+        break;
+    }
+    case GAME_TYPE_B: setup_[kRecordB].section = Wrap(setup_[kRecordB].section, dy, 3); break;
+    case GAME_2P:
+        if (pl == 0) setup_[kRecord2P].section = (setup_[kRecord2P].section + dy + 4) & 3;
+        else setup_[kRecord2P + 1].section ^= 1; // the second player has level and hazard only
+        break;
+    default: break;
+    }
+}
+
+int32_t clsRequire::NextOpenMode(int32_t from, int32_t dx) const {
+    int32_t mode = from;
+    // Normal is always open once the unlocks are known, so five steps always find a mode.
+    for (int32_t step = 0; step < kModes; ++step) {
+        G_Basic::DoEvents();
+        mode = Wrap(mode, dx, kModes);
+        if (modeAvailable_[mode]) return mode;
+    }
+    return from;
+}
+
+void clsRequire::SelectValue(int32_t pl, int32_t dx) {
+    if (dx != 1 && dx != -1) return;
+    SetupRecord* r = Current(pl);
+    if (!r) return;
+    if (gameType_ == GAME_TYPE_A) {
+        switch (r->section) {
+        case 0: r->level = Wrap(r->level, dx, 10); break;
+        case 1: r->mode = NextOpenMode(r->mode, dx); break;
+        case 2: r->music = Wrap(r->music, dx, 9); break;
+        default: break;
+        }
+    } else if (gameType_ == GAME_TYPE_B) {
+        switch (r->section) {
+        case 0: r->level = Wrap(r->level, dx, highLevels_ ? 20 : 10); break;
+        case 1: r->hazard = Wrap(r->hazard, dx, 6); break;
+        case 2: r->music = Wrap(r->music, dx, 9); break;
+        default: break;
+        }
+    } else {
+        switch (r->section) {
+        case 0: r->level = Wrap(r->level, dx, 10); break;
+        case 1: r->hazard = Wrap(r->hazard, dx, 6); break;
+        case 2: r->line = (r->line + dx + 4) & 3; break;
+        case 3: r->music = Wrap(r->music, dx, 9); break;
+        default: break;
+        }
+    }
+}
+
+void clsRequire::RankEntry(int32_t ranks) {
+    if (ranks < 1 || ranks > 10) return;
+    oldRank_ = ranks;
+    oldGame_ = gameType_;
+    oldMode_ = setup_[kRecordA].mode;
+    oldLevel_ = setup_[kRecordB].level;
+    oldHazard_ = setup_[kRecordB].hazard;
+}

@@ -1,0 +1,83 @@
+// The game setup selection: the choices of the three setup screens, what is unlocked, and the
+// last record entry.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class clsScore;
+
+// Holds what the players choose before a game (level, hazard, play mode, battle line target,
+// music), one record per setup screen and battle player, each with a cursor over its sections.
+// Which modes and mission levels are open is derived from the records whenever a setup screen
+// is shown. Nothing here is stored between runs.
+class clsRequire {
+public:
+    static constexpr int32_t GAME_TYPE_A = 1;
+    static constexpr int32_t GAME_TYPE_B = 2;
+    static constexpr int32_t GAME_2P = 3;
+
+    clsRequire();
+
+    // The choices of the current game type; pl is the battle player (0 or 1), ignored otherwise.
+    // With no game type set they read 0.
+    int32_t CurIndex(int32_t pl) const;
+    int32_t CurLV(int32_t pl) const;
+    int32_t CurHazard(int32_t pl) const;
+    // The A-Style mode (0..4, or -1 while no mode beyond Normal is open) and the battle's line
+    // target, whatever the game type.
+    int32_t CurMode() const { return setup_[kRecordA].mode; }
+    int32_t CurLine() const { return setup_[kRecord2P].line; }
+    int32_t CurMusic() const;
+
+    // The last entry into a record table.
+    int32_t OldGame() const { return oldGame_; }
+    int32_t OldRank() const { return oldRank_; }
+    int32_t OldMode() const { return oldMode_; }
+    int32_t OldLevel() const { return oldLevel_; }
+    int32_t OldHazard() const { return oldHazard_; }
+
+    // 1, 2 or 3; anything else sets no game type.
+    void SetGameType(int32_t idx);
+    // Opens the modes and the high mission levels the records have unlocked.
+    void SetGameRequire(const clsScore& cSCR);
+    // Puts every cursor back on its first section.
+    void SetInitIndex();
+    // Cursor and value steps of +1 or -1; other steps do nothing. The mode search lets the
+    // window process its messages between steps.
+    void SelectSection(int32_t pl, int32_t dy);
+    void SelectValue(int32_t pl, int32_t dx);
+    // Remembers a record entry of rank 1 to 10; any other rank keeps the previous one.
+    void RankEntry(int32_t ranks);
+
+private:
+    struct SetupRecord {
+        int32_t section = 0;
+        int32_t level = 0;
+        int32_t hazard = 0;
+        int32_t mode = 0;
+        int32_t line = 0;
+        int32_t music = 0;
+    };
+    static constexpr size_t kRecordA = 0;
+    static constexpr size_t kRecordB = 1;
+    static constexpr size_t kRecord2P = 2; // the first battle player; the second is next
+    static constexpr int32_t kModes = 5;
+
+    // The record the current game type and player choose, or none without a game type.
+    const SetupRecord* Current(int32_t pl) const;
+    SetupRecord* Current(int32_t pl);
+    // The next open mode from `from` in direction dx, or `from` when none is open.
+    int32_t NextOpenMode(int32_t from, int32_t dx) const;
+
+    int32_t gameType_ = 0;
+    std::array<SetupRecord, 4> setup_{};
+    std::array<bool, kModes> modeAvailable_{};
+    bool highLevels_ = false;
+    int32_t oldGame_ = 0;
+    int32_t oldRank_ = 0;
+    int32_t oldMode_ = 0;
+    int32_t oldLevel_ = 0;
+    int32_t oldHazard_ = 0;
+};
