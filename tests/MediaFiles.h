@@ -72,6 +72,15 @@ inline std::vector<uint8_t> Read(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+inline void WriteText(const std::filesystem::path& path, const std::string& text) {
+    Write(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    const std::vector<uint8_t> bytes = Read(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // A fresh empty folder under the build tree, named after the test.
 inline std::filesystem::path Folder(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(FALKRIM_BINARY_DIR) / "test-media" / name;

@@ -1,0 +1,55 @@
+// Sound effects from memory, one at a time.
+#include "sound/MCISound.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "flow/G_Basic.h"
+#include "host/MediaLayer.h"
+
+MCISound::~MCISound() { SoundStop(); }
+
+void MCISound::Looped(int32_t Index, bool isloop) {
+    if (!Valid(Index)) return;
+    uint32_t& flags = entries_[static_cast<size_t>(Index)].flags;
+    flags = isloop ? (flags | MediaLayer::SND_LOOP) : (flags & ~MediaLayer::SND_LOOP);
+}
+
+int32_t MCISound::GetFreeNumber() const {
+    for (int32_t i = 1; i <= MAX_ENTRY; ++i)
+        if (!entries_[static_cast<size_t>(i)].inUse) return i;
+    return 0;
+}
+
+void MCISound::Load(int32_t Index, std::vector<uint8_t> image) {
+    Entry& entry = entries_[static_cast<size_t>(Index)];
+    entry.image = std::move(image);
+    entry.flags = MediaLayer::SND_ASYNC | MediaLayer::SND_MEMORY;
+    entry.inUse = true;
+}
+
+void MCISound::LoadFromBinary(int32_t Index, const std::vector<uint8_t>& data, int32_t length) {
+    if (!Valid(Index)) return;
+    const size_t n = std::min(data.size(), static_cast<size_t>(std::max(length, 0)));
+    Load(Index, std::vector<uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n)));
+}
+
+void MCISound::LoadFromFile(int32_t Index, const std::string& fPath) {
+    if (!Valid(Index) || fPath.empty()) return;
+    std::error_code ec;
+    const uintmax_t length = std::filesystem::file_size(fPath, ec);
+    if (ec || length == 0) return;
+    std::ifstream in(fPath, std::ios::binary);
+    std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), {}};
+    if (!image.empty()) Load(Index, std::move(image));
+}
+
+void MCISound::SoundPlay(int32_t Index) {
+    if (!Valid(Index)) return;
+    const Entry& entry = entries_[static_cast<size_t>(Index)];
+    if (entry.inUse) G_Basic::host().Media().PlaySound(entry.image, entry.flags);
+}
+
+void MCISound::SoundStop() { G_Basic::host().Media().PlaySound({}, MediaLayer::SND_ASYNC | MediaLayer::SND_MEMORY); }

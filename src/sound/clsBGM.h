@@ -1,0 +1,71 @@
+// clsBGM: the sound player, with the eleven sound effects and the background music slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sound/MCIMusic.h"
+#include "sound/MCISound.h"
+
+// Created once at start-up: the effects come from "sound.dat" and the music files from the
+// "BGM" section of "falKRIM.ini", both in the program folder. Frequent sounds (move, turn, land)
+// are held back for a while after a sound with a hold time so they do not cut it off. Music does
+// not repeat by itself: callers ask for it again and again, and it restarts once it has ended.
+class clsBGM {
+public:
+    // Loads the effects and opens the music; appPath is the program folder, ending in '/'.
+    explicit clsBGM(const std::string& appPath);
+    ~clsBGM();
+    clsBGM(const clsBGM&) = delete;
+    clsBGM& operator=(const clsBGM&) = delete;
+
+    // Sound ids.
+    static constexpr int32_t SOUND_CLEAR = 0;
+    static constexpr int32_t SOUND_OVER = 1;
+    static constexpr int32_t SOUND_LINEUP = 2;
+    static constexpr int32_t SOUND_TETRA = 3;
+    static constexpr int32_t SOUND_LEVELUP = 4;
+    static constexpr int32_t SOUND_MOVE = 5;
+    static constexpr int32_t SOUND_TURN = 6;
+    static constexpr int32_t SOUND_ENTER = 7;
+    static constexpr int32_t SOUND_LINECLEAR = 8;
+    static constexpr int32_t SOUND_LINEFALL = 9;
+    static constexpr int32_t SOUND_LAND = 10;
+    static constexpr int32_t SOUND_COUNT = 11;
+    // Music slots: 0 the title, 1 to 7 tracks A to G; PlayBGM's 8 cycles through 1 to 7.
+    static constexpr int32_t MUSIC_SLOTS = 8;
+    static constexpr int32_t MUSIC_CYCLE = 8;
+
+    // Loads and opens the music file of a slot; blanks around it are dropped, and ".\" in front
+    // means the program folder. A file that does not open is reported and leaves the slot empty.
+    void SetBGMPath(int32_t Index, const std::string& fPath);
+    void PlaySound(int32_t idx);
+    void PlayBGM(int32_t idx, bool compulsion);
+    void StopBGM();
+    // Writes the music paths back, relative to the program folder where they lie in it.
+    void IniFileSave();
+    // Stops and closes all music; once, at shutdown.
+    void ClsTerminate();
+
+    // State, for the callers that show it and for tests.
+    int32_t CurrentMusic() const { return CurrentMusic_; }
+    const std::string& MusicPath(int32_t Index) const { return MusicPath_.at(static_cast<size_t>(Index)); }
+    int32_t MusicNumber(int32_t Index) const { return MusicNumber_.at(static_cast<size_t>(Index)); }
+    int32_t SoundNumber(int32_t idx) const { return SoundNumber_.at(static_cast<size_t>(idx)); }
+
+private:
+    std::string IniPath() const { return appPath_ + "falKRIM.ini"; }
+    static std::string SlotKey(int32_t slot);
+
+    std::string appPath_;
+    std::unique_ptr<MCISound> sound_;
+    std::unique_ptr<MCIMusic> music_;
+    std::array<int32_t, SOUND_COUNT> SoundNumber_{};
+    std::array<int32_t, SOUND_COUNT> HoldTime_{1200, 1400, 320, 1000, 1000, 0, 0, 0, 900, 310, 0};
+    int32_t QuietUntil_ = INT32_MIN;
+    std::array<int32_t, MUSIC_SLOTS> MusicNumber_{};
+    std::array<std::string, MUSIC_SLOTS> MusicPath_{};
+    int32_t CurrentMusic_ = 0;
+};
