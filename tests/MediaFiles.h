@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace MediaFiles {
+#include "sound/WaveImage.h"
 
-inline void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+namespace MediaFiles {
 
 inline void PutText(std::vector<uint8_t>& out, const char* text) {
     for (; *text; ++text) out.push_back(static_cast<uint8_t>(*text));
@@ -21,25 +19,10 @@ inline void PutText(std::vector<uint8_t>& out, const char* text) {
 
 // A mono 16-bit PCM wave file holding a sine tone.
 inline std::vector<uint8_t> Wav(int milliseconds, double hertz = 440.0, int rate = 22050) {
-    const uint32_t samples = static_cast<uint32_t>(rate) * static_cast<uint32_t>(milliseconds) / 1000;
-    std::vector<uint8_t> out;
-    PutText(out, "RIFF");
-    PutLE(out, 36 + samples * 2, 4);
-    PutText(out, "WAVEfmt ");
-    PutLE(out, 16, 4);
-    PutLE(out, 1, 2);
-    PutLE(out, 1, 2);
-    PutLE(out, static_cast<uint32_t>(rate), 4);
-    PutLE(out, static_cast<uint32_t>(rate) * 2, 4);
-    PutLE(out, 2, 2);
-    PutLE(out, 16, 2);
-    PutText(out, "data");
-    PutLE(out, samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i) {
-        const double v = 8000.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / rate);
-        PutLE(out, static_cast<uint32_t>(static_cast<int32_t>(std::lround(v))), 2);
-    }
-    return out;
+    std::vector<int16_t> samples(static_cast<size_t>(rate) * static_cast<size_t>(milliseconds) / 1000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(8000.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / rate)));
+    return WaveImage::FromSamples(samples, rate);
 }
 
 // A one-track MIDI file: a tempo (microseconds per quarter note) and one short note.

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <iostream>
 
 #include "MediaFiles.h"
 #include "flow/G_Basic.h"
-#include "host/VirtualHost.h"
+#include "host/ConsoleHost.h"
 
 namespace {
 
@@ -119,16 +118,6 @@ TEST_F(SoundArchiveTest, MissingArchiveShowsTheSystemError) {
     EXPECT_EQ(host.Boxes()[0].text, "[DeCompress] " + path + "\r\n" + std::to_string(ENOENT));
 }
 
-// A host that shows its message boxes on standard error, so a dying child can be checked.
-class PrintingHost : public VirtualHost {
-public:
-    using VirtualHost::VirtualHost;
-    Answer MessageBox(const std::string& text, const std::string&, Buttons, Icon) override {
-        std::cerr << text << std::endl;
-        return Answer::Ok;
-    }
-};
-
 TEST(SoundArchiveWriter, UnreadableWaveEndsTheProgramAfterItsMessage) {
     const auto dir = MediaFiles::Folder("sound_archive_writer");
     MediaFiles::Write(dir / "empty.wav", {});
@@ -136,7 +125,7 @@ TEST(SoundArchiveWriter, UnreadableWaveEndsTheProgramAfterItsMessage) {
         const std::string path = (dir / name).string();
         EXPECT_EXIT(
             {
-                PrintingHost host{dir.string() + "/"};
+                ConsoleHost host{dir.string() + "/"};
                 G_Basic::SetHost(&host);
                 SoundArchive writer;
                 writer.BufferInitialize(1);
