@@ -4,12 +4,53 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <new>
 #include <utility>
+#include <vector>
+
+#include "host/PictureSize.h"
 
 namespace {
+
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
+// A wallpaper file larger than this is no wallpaper.
+constexpr std::streamsize kMaxPictureFile = 256 << 20;
+
+uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+
+// One output pixel's share of the source pixels along one axis.
+struct Tap {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+// Shrinking averages every source pixel the output pixel covers, by coverage; enlarging blends
+// the two nearest source pixels.
+std::vector<Tap> Taps(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        Tap& t = taps[static_cast<size_t>(i)];
+        if (scale >= 1.0) {
+            const double lo = i * scale, hi = (i + 1) * scale;
+            t.first = static_cast<int>(lo);
+            for (int j = t.first; j < from && j < hi; ++j)
+                t.weights.push_back(static_cast<float>((std::min<double>(j + 1, hi) - std::max<double>(j, lo)) / scale));
+        } else {
+            const double centre = std::clamp((i + 0.5) * scale - 0.5, 0.0, from - 1.0);
+            t.first = static_cast<int>(centre);
+            const float f = static_cast<float>(centre - t.first);
+            t.weights.push_back(1.0f - f);
+            if (t.first + 1 < from) t.weights.push_back(f);
+        }
+    }
+    return taps;
 }
+
+} // namespace
 
 Surface::Surface(int width, int height)
     : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat)) {
@@ -31,25 +72,96 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 
 Surface::~Surface() { SDL_FreeSurface(surface_); }
 
+std::optional<Surface> Surface::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamsize size = in.tellg();
+    if (size <= 0 || size > kMaxPictureFile) return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return Load(bytes);
+}
+
+std::optional<Surface> Surface::Load(std::span<const unsigned char> bytes) {
+    if (!PictureSize::Acceptable(bytes)) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    if (!decoded) return std::nullopt;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, kFormat, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) return std::nullopt;
+    return Surface(converted);
+}
+
 int Surface::Width() const { return surface_->w; }
 int Surface::Height() const { return surface_->h; }
 
+uint32_t* Surface::Row(int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch);
+}
+
 Color Surface::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
-    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-    const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
+    const uint32_t p = Row(y)[x];
     return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
 }
 
 void Surface::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return;
-    auto* row = static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch;
-    reinterpret_cast<Uint32*>(row)[x] = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    Row(y)[x] = Pack(c);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, Color c) {
+    if (w <= 0 || h <= 0) return;
     SDL_Rect r{x, y, w, h};
-    SDL_FillRect(surface_, &r, SDL_MapRGB(surface_->format, c.r, c.g, c.b));
+    SDL_FillRect(surface_, &r, Pack(c));
+}
+
+void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
+    if (w <= 0 || h <= 0) return;
+    FillRect(x, y, w, h, outline);
+    FillRect(x + 1, y + 1, w - 2, h - 2, fill);
+}
+
+// Each segment is drawn without its end point, which is where the next segment starts.
+void Surface::Polyline(std::span<const Point> points, Color c) {
+    for (size_t i = 1; i < points.size(); ++i) {
+        int x = points[i - 1].x, y = points[i - 1].y;
+        const int x1 = points[i].x, y1 = points[i].y;
+        const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int err = dx + dy;
+        while (x != x1 || y != y1) {
+            SetPixel(x, y, c);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+}
+
+void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c) {
+    const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
+    const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* cov = coverage + y * pitch;
+        uint32_t* out = Row(dy + y) + dx;
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t a = cov[x];
+            if (a == 0) continue;
+            const uint32_t p = out[x];
+            const auto mix = [a](uint32_t fg, uint32_t bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
+            out[x] = mix(c.r, p >> 16 & 0xff) << 16 | mix(c.g, p >> 8 & 0xff) << 8 | mix(c.b, p & 0xff);
+        }
+    }
 }
 
 void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int dy) {
@@ -58,4 +170,51 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
     SDL_BlitSurface(src.surface_, &from, surface_, &to);
 }
 
+// Resamples rows first, then columns, in floating point; runs once per picture at load.
+void Surface::StretchHalftone(const Surface& src, int dx, int dy, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const int sw = src.Width(), sh = src.Height();
+    const std::vector<Tap> across = Taps(sw, w), down = Taps(sh, h);
+    std::vector<float> rows(static_cast<size_t>(sh) * w * 3);
+    for (int y = 0; y < sh; ++y) {
+        const uint32_t* in = src.Row(y);
+        float* out = &rows[static_cast<size_t>(y) * w * 3];
+        for (int x = 0; x < w; ++x) {
+            const Tap& t = across[static_cast<size_t>(x)];
+            float r = 0, g = 0, b = 0;
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const uint32_t p = in[t.first + static_cast<int>(k)];
+                r += t.weights[k] * static_cast<float>(p >> 16 & 0xff);
+                g += t.weights[k] * static_cast<float>(p >> 8 & 0xff);
+                b += t.weights[k] * static_cast<float>(p & 0xff);
+            }
+            out[x * 3] = r, out[x * 3 + 1] = g, out[x * 3 + 2] = b;
+        }
+    }
+    const auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    for (int y = 0; y < h; ++y) {
+        const Tap& t = down[static_cast<size_t>(y)];
+        for (int x = 0; x < w; ++x) {
+            float r = 0, g = 0, b = 0;
+            for (size_t k = 0; k < t.weights.size(); ++k) {
+                const float* p = &rows[(static_cast<size_t>(t.first) + k) * w * 3 + static_cast<size_t>(x) * 3];
+                r += t.weights[k] * p[0], g += t.weights[k] * p[1], b += t.weights[k] * p[2];
+            }
+            SetPixel(dx + x, dy + y, {channel(r), channel(g), channel(b)});
+        }
+    }
+}
+
 bool Surface::SavePng(const std::string& path) const { return IMG_SavePNG(surface_, path.c_str()) == 0; }
+
+bool Surface::SaveJpg(const std::string& path, int quality) const {
+    return IMG_SaveJPG(surface_, path.c_str(), quality) == 0;
+}
+
+bool Surface::SaveBmp24(const std::string& path) const {
+    SDL_Surface* packed = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_BGR24, 0);
+    if (!packed) return false;
+    const bool ok = SDL_SaveBMP(packed, path.c_str()) == 0;
+    SDL_FreeSurface(packed);
+    return ok;
+}

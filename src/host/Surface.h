@@ -1,6 +1,9 @@
 // A 32-bit opaque drawing surface in the window's pixel format.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "host/Color.h"
@@ -11,6 +14,11 @@ struct SDL_Surface;
 // so copies between them are plain opaque copies.
 class Surface {
 public:
+    struct Point {
+        int x = 0;
+        int y = 0;
+    };
+
     Surface(int width, int height);
     Surface(Surface&& other) noexcept;
     Surface& operator=(Surface&& other) noexcept;
@@ -18,21 +26,40 @@ public:
     Surface& operator=(const Surface&) = delete;
     ~Surface();
 
+    // Pictures (JPEG, BMP, PNG, ...) converted once to the common format; empty when the bytes
+    // are missing, unreadable, no picture or unreasonably large.
+    static std::optional<Surface> Load(const std::string& path);
+    static std::optional<Surface> Load(std::span<const unsigned char> bytes);
+
     int Width() const;
     int Height() const;
 
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
-    // Fills the rectangle clipped to the surface.
+
+    // Drawing, clipped to the surface.
     void FillRect(int x, int y, int w, int h, Color c);
+    // The w x h rectangle with a one-pixel outline and its interior in the fill colour.
+    void FillRect(int x, int y, int w, int h, Color outline, Color fill);
+    // Lines from point to point, one pixel wide; the last point itself is not drawn.
+    void Polyline(std::span<const Point> points, Color c);
+    // Tints the colour into the w x h block at (dx, dy), weighted by each coverage byte (0..255).
+    void BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c);
+
     // Copies the source rectangle unscaled to (dx, dy), clipped on both sides.
     void Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int dy);
+    // Stretches the whole source over the w x h rectangle at (dx, dy), averaging colours.
+    void StretchHalftone(const Surface& src, int dx, int dy, int w, int h);
 
-    // Writes the surface as a PNG picture; false when the file cannot be written.
+    // Writes the surface as a picture file; false when the file cannot be written.
     bool SavePng(const std::string& path) const;
+    bool SaveJpg(const std::string& path, int quality) const;
+    bool SaveBmp24(const std::string& path) const;
 
 private:
     friend class SdlHost;
     explicit Surface(SDL_Surface* adopted);
+    uint32_t* Row(int y) const;
+
     SDL_Surface* surface_ = nullptr;
 };

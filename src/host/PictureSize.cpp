@@ -1,0 +1,75 @@
+// Header parsing of JPEG, BMP and PNG pictures for their size.
+#include "host/PictureSize.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+uint32_t Be16(std::span<const unsigned char> b, size_t at) { return uint32_t{b[at]} << 8 | b[at + 1]; }
+uint32_t Be32(std::span<const unsigned char> b, size_t at) { return Be16(b, at) << 16 | Be16(b, at + 2); }
+uint32_t Le16(std::span<const unsigned char> b, size_t at) { return uint32_t{b[at + 1]} << 8 | b[at]; }
+uint32_t Le32(std::span<const unsigned char> b, size_t at) { return Le16(b, at + 2) << 16 | Le16(b, at); }
+
+} // namespace
+
+std::optional<PictureSize::Size> PictureSize::Read(std::span<const unsigned char> bytes) {
+    if (auto s = Png(bytes)) return s;
+    if (auto s = Bmp(bytes)) return s;
+    return Jpeg(bytes);
+}
+
+bool PictureSize::Acceptable(std::span<const unsigned char> bytes) {
+    const auto s = Read(bytes);
+    return s && s->width > 0 && s->height > 0 && static_cast<long long>(s->width) * s->height <= MAX_PIXELS;
+}
+
+std::optional<PictureSize::Size> PictureSize::Png(std::span<const unsigned char> b) {
+    static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24) return std::nullopt;
+    for (size_t i = 0; i < sizeof signature; ++i)
+        if (b[i] != signature[i]) return std::nullopt;
+    if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+    const uint32_t w = Be32(b, 16), h = Be32(b, 20);
+    if (w > 0x7fffffff || h > 0x7fffffff) return std::nullopt;
+    return Size{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<PictureSize::Size> PictureSize::Bmp(std::span<const unsigned char> b) {
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+    const uint32_t header = Le32(b, 14);
+    if (header == 12) return Size{static_cast<int>(Le16(b, 18)), static_cast<int>(Le16(b, 20))};
+    // Later headers keep signed 32-bit sizes; a negative height means top-down rows.
+    const auto w = static_cast<int32_t>(Le32(b, 18));
+    const auto h = static_cast<int32_t>(Le32(b, 22));
+    if (w <= 0 || h == INT32_MIN) return std::nullopt;
+    return Size{w, std::abs(h)};
+}
+
+// Walks the marker segments up to the first frame header, which holds the size.
+std::optional<PictureSize::Size> PictureSize::Jpeg(std::span<const unsigned char> b) {
+    if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return std::nullopt;
+    size_t at = 2;
+    while (at + 1 < b.size()) {
+        if (b[at] != 0xff) return std::nullopt;
+        const unsigned char marker = b[at + 1];
+        if (marker == 0xff) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) { // no length
+            at += 2;
+            continue;
+        }
+        if (at + 4 > b.size()) return std::nullopt;
+        const uint32_t length = Be16(b, at + 2);
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (at + 9 > b.size()) return std::nullopt;
+            return Size{static_cast<int>(Be16(b, at + 7)), static_cast<int>(Be16(b, at + 5))};
+        }
+        if (length < 2) return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
