@@ -1,0 +1,125 @@
+// Surface drawing, stretching and picture loading.
+#include "host/Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/PictureSize.h"
+
+namespace {
+
+std::string TempPath(const std::string& name) { return std::string(FALKRIM_BINARY_DIR) + "/surface_test_" + name; }
+
+TEST(Surface, PolylineLeavesOutItsLastPointOnly) {
+    Surface s(10, 10);
+    const Surface::Point points[] = {{1, 8}, {1, 1}, {6, 1}};
+    s.Polyline(points, {9, 9, 9});
+    int lit = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) lit += s.GetPixel(x, y) == Color{9, 9, 9};
+    EXPECT_EQ(lit, 7 + 5);
+    EXPECT_EQ(s.GetPixel(1, 8), Color(9, 9, 9));
+    EXPECT_EQ(s.GetPixel(1, 1), Color(9, 9, 9));
+    EXPECT_EQ(s.GetPixel(5, 1), Color(9, 9, 9));
+    EXPECT_EQ(s.GetPixel(6, 1), Color(0, 0, 0));
+}
+
+TEST(Surface, OutlinedRectangleHasAFrameAndAnInterior) {
+    Surface s(10, 10);
+    s.FillRect(2, 2, 5, 4, {1, 1, 1}, {2, 2, 2});
+    EXPECT_EQ(s.GetPixel(2, 2), Color(1, 1, 1));
+    EXPECT_EQ(s.GetPixel(6, 5), Color(1, 1, 1));
+    EXPECT_EQ(s.GetPixel(3, 3), Color(2, 2, 2));
+    EXPECT_EQ(s.GetPixel(5, 4), Color(2, 2, 2));
+    EXPECT_EQ(s.GetPixel(7, 5), Color(0, 0, 0));
+    EXPECT_EQ(s.GetPixel(6, 6), Color(0, 0, 0));
+}
+
+// Shrinking averages the covered pixels; enlarging a flat picture keeps its colour; the source
+// fills the whole target whatever the aspect ratio.
+TEST(Surface, HalftoneStretchAveragesColours) {
+    Surface checker(4, 2);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) checker.SetPixel(x, y, (x + y) % 2 ? Color{200, 100, 0} : Color{0, 100, 200});
+    Surface small(2, 1);
+    small.StretchHalftone(checker, 0, 0, 2, 1);
+    EXPECT_EQ(small.GetPixel(0, 0), Color(100, 100, 100));
+    EXPECT_EQ(small.GetPixel(1, 0), Color(100, 100, 100));
+
+    Surface flat(3, 5);
+    flat.FillRect(0, 0, 3, 5, {10, 20, 30});
+    Surface big(64, 48);
+    big.StretchHalftone(flat, 0, 0, 64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(big.GetPixel(x, y), Color(10, 20, 30));
+
+    Surface halves(2, 1);
+    halves.SetPixel(0, 0, {0, 0, 0});
+    halves.SetPixel(1, 0, {255, 255, 255});
+    Surface wide(8, 2);
+    wide.StretchHalftone(halves, 0, 0, 8, 2);
+    EXPECT_EQ(wide.GetPixel(0, 1), Color(0, 0, 0));
+    EXPECT_EQ(wide.GetPixel(7, 0), Color(255, 255, 255));
+    EXPECT_GT(wide.GetPixel(4, 0).r, wide.GetPixel(3, 0).r);
+}
+
+TEST(Surface, PicturesLoadInEveryFormatItWrites) {
+    Surface s(7, 5);
+    s.FillRect(0, 0, 7, 5, {40, 80, 120});
+    s.SetPixel(6, 4, {250, 0, 0});
+    ASSERT_TRUE(s.SavePng(TempPath("a.png")));
+    ASSERT_TRUE(s.SaveBmp24(TempPath("a.bmp")));
+    ASSERT_TRUE(s.SaveJpg(TempPath("a.jpg"), 95));
+    for (const char* name : {"a.png", "a.bmp"}) {
+        auto loaded = Surface::Load(TempPath(name));
+        ASSERT_TRUE(loaded) << name;
+        EXPECT_EQ(loaded->Width(), 7);
+        EXPECT_EQ(loaded->GetPixel(0, 0), Color(40, 80, 120));
+        EXPECT_EQ(loaded->GetPixel(6, 4), Color(250, 0, 0));
+    }
+    auto jpeg = Surface::Load(TempPath("a.jpg"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->Height(), 5);
+    EXPECT_NEAR(jpeg->GetPixel(0, 0).b, 120, 8);
+}
+
+// A missing file, text, a truncated picture and a header promising gigapixels all load as
+// nothing, quietly.
+TEST(Surface, BadPicturesLoadAsNothing) {
+    EXPECT_FALSE(Surface::Load(TempPath("missing.png")));
+    std::ofstream(TempPath("text.jpg")) << "no picture here";
+    EXPECT_FALSE(Surface::Load(TempPath("text.jpg")));
+    Surface s(16, 16);
+    ASSERT_TRUE(s.SavePng(TempPath("whole.png")));
+    std::ifstream in(TempPath("whole.png"), std::ios::binary);
+    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<unsigned char> cut(png.begin(), png.begin() + 40);
+    EXPECT_FALSE(Surface::Load(cut));
+    std::vector<unsigned char> huge = png;
+    huge[16] = huge[20] = 0x00, huge[17] = huge[21] = 0x01; // 65536 x 65536
+    huge[18] = huge[19] = huge[22] = huge[23] = 0;
+    EXPECT_FALSE(Surface::Load(huge));
+    EXPECT_FALSE(Surface::Load(std::span<const unsigned char>()));
+}
+
+TEST(PictureSize, ReadsTheHeadersOfEachFormat) {
+    Surface s(33, 17);
+    for (const char* name : {"p.png", "p.bmp", "p.jpg"}) {
+        const std::string path = TempPath(name);
+        ASSERT_TRUE(name[2] == 'p' ? s.SavePng(path) : name[2] == 'b' ? s.SaveBmp24(path) : s.SaveJpg(path, 90));
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto size = PictureSize::Read(bytes);
+        ASSERT_TRUE(size) << name;
+        EXPECT_EQ(size->width, 33) << name;
+        EXPECT_EQ(size->height, 17) << name;
+    }
+    const std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0};
+    EXPECT_FALSE(PictureSize::Read(gif));
+}
+
+} // namespace
