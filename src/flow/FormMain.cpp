@@ -1,9 +1,14 @@
 // Window sizing and event forwarding of the game window.
 #include "flow/FormMain.h"
 
+#include <string>
+
+#include "flow/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "flow/WindowClosed.h"
+#include "host/EmbeddedAssets.h"
 #include "host/Host.h"
+#include "settings/IniFiler.h"
 
 FormMain::FormMain(ModuleMain& module, Host& host) : module_(module), host_(host) {}
 
@@ -45,4 +50,41 @@ void FormMain::Form_Unload() {
     throw WindowClosed{};
 }
 
-void FormMain::Repaint() { host_.Present(picBack_); }
+// The painter never lets events in while it draws, so the back buffer always holds a finished frame.
+void FormMain::Repaint() {
+    host_.Present(picBack_);
+    host_.DoEvents();
+}
+
+void FormMain::SetPictureBox(std::array<Surface*, 10>& surfaces) {
+    LoadBuiltInArt();
+    surfaces[0] = nullptr;
+    surfaces[1] = &picBack_;
+    surfaces[2] = &picSprite_;
+    LoadReplacementWallpapers();
+    for (size_t i = 0; i < picWall_.size(); ++i) surfaces[3 + i] = &picWall_[i];
+}
+
+// The art is compiled in; a picture that will not decode leaves its surface black.
+void FormMain::LoadBuiltInArt() {
+    if (auto sheet = Surface::Load(EmbeddedAssets::Find("sprite.bmp"))) picSprite_ = std::move(*sheet);
+    for (size_t i = 0; i < picWall_.size(); ++i)
+        if (auto wall = Surface::Load(EmbeddedAssets::Find("wallpaper" + std::to_string(i) + ".jpg")))
+            picWall_[i] = std::move(*wall);
+}
+
+// "Picture1" .. "Picture6" replace wallpapers 0..5 for this run, stretched to the full screen.
+// Any key that does not lead to a picture leaves its wallpaper as built in, without a word.
+void FormMain::LoadReplacementWallpapers() {
+    IniFiler ini;
+    ini.FilePath(G_Basic::AppPath() + "falKRIM.ini");
+    ini.Section("PIC");
+    for (int n = 1; n <= 6; ++n) {
+        const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::AppPath());
+        if (value.empty()) continue;
+        picTemp_ = Surface::Load(value);
+        if (!picTemp_) continue;
+        picWall_[static_cast<size_t>(n - 1)].StretchHalftone(*picTemp_, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+    }
+    picTemp_.reset();
+}

@@ -5,6 +5,7 @@
 #include "flow/WindowClosed.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
+#include "render/clsSP.h"
 
 ModuleMain::ModuleMain(Host& host) : host_(host), form_(*this, host) { G_Basic::SetHost(&host); }
 
@@ -28,8 +29,16 @@ int ModuleMain::Main() {
 
 void ModuleMain::StartObjects() {
     G_Basic::SetScreenState(0);
+    sp_ = std::make_unique<clsSP>();
+    std::array<Surface*, 10> surfaces{};
+    form_.SetPictureBox(surfaces);
+    sp_->SetPictureBox(surfaces);
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
     G_Basic::SetScreenState(1);
+    // Until the screens exist, the menus' wallpaper stands in for them.
+    sp_->WallIndex(6);
+    sp_->PaintWall();
+    sp_->Flip();
 }
 
 void ModuleMain::ForwardKey(int16_t /*KeyCode*/, bool /*UpDown*/) {}
@@ -40,4 +49,5 @@ void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
     keyCtrl_.reset();
+    sp_.reset();
 }

@@ -7,6 +7,7 @@
 #include "flow/FormMain.h"
 
 class Host;
+class clsSP;
 class clsKeyCtrl;
 
 class ModuleMain {
@@ -27,6 +28,7 @@ private:
     Host& host_;
     FormMain form_;
     // The program-wide objects, released by TerminateObjects.
+    std::unique_ptr<clsSP> sp_;
     std::unique_ptr<clsKeyCtrl> keyCtrl_;
     bool terminated_ = false;
 };

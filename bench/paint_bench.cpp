@@ -1,0 +1,129 @@
+// Frame composition against a bare full-screen copy, the present, and allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flow/G_Basic.h"
+#include "host/EmbeddedAssets.h"
+#include "host/SdlHost.h"
+#include "host/Surface.h"
+#include "host/VirtualHost.h"
+#include "render/clsSP.h"
+
+// Every allocation of the process is counted, so a benchmark can report how many happen per frame.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// The painter with the built-in art, on the virtual host.
+struct Stage {
+    Stage() {
+        G_Basic::SetHost(&host);
+        sheet = *Surface::Load(EmbeddedAssets::Find("sprite.bmp"));
+        for (int i = 0; i < 7; ++i)
+            walls.push_back(*Surface::Load(EmbeddedAssets::Find("wallpaper" + std::to_string(i) + ".jpg")));
+        std::array<Surface*, 10> surfaces{nullptr, &back, &*sheet};
+        for (int i = 0; i < 7; ++i) surfaces[static_cast<size_t>(3 + i)] = &walls[static_cast<size_t>(i)];
+        sp.SetPictureBox(surfaces);
+        sp.WallIndex(0);
+        sp.PaintWall();
+    }
+    VirtualHost host{"/tmp/falkrim-bench/"};
+    Surface back{640, 480};
+    std::optional<Surface> sheet;
+    std::vector<Surface> walls;
+    clsSP sp;
+};
+
+Stage& TheStage() {
+    static Stage stage;
+    return stage;
+}
+
+// Right-aligned in a field of the given width, without touching the heap.
+void PaintNumber(clsSP& sp, int value, int columns, int x, int y, int size) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%*d", columns, value);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, text.data(), x, y, size);
+}
+
+// A 30 x 20 well full of blocks, the NEXT box with a piece, and a panel with three labels and
+// three numbers: the busiest frame of the endless game.
+void ComposePlayFrame(clsSP& sp, int frame) {
+    const int wellX = 20, wellY = 80;
+    sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, wellX, wellY, 30 * 16, 20 * 16);
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 30; ++col) sp.PaintPiece(1 + (row + col + frame) % 8, wellX, wellY, col, row);
+    sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 520, 80, 80, 112);
+    sp.PaintTexture(clsSP::TEXTURE_NEXT, 535, 88);
+    for (int c = 0; c < 4; ++c) sp.PaintPiece(6, 528, 128, c, 1);
+    sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 520, 250, 80, 150);
+    sp.PaintTexture(clsSP::TEXTURE_LEVEL, 530, 260);
+    PaintNumber(sp, 12, 3, 560, 277, 16);
+    sp.PaintTexture(clsSP::TEXTURE_LINE, 530, 305);
+    PaintNumber(sp, 123 + frame % 7, 3, 560, 322, 16);
+    sp.PaintTexture(clsSP::TEXTURE_SCORE, 530, 350);
+    PaintNumber(sp, 9876543 + frame % 100, 8, 525, 367, 12);
+}
+
+void BM_BareCopy(benchmark::State& state) {
+    Stage& s = TheStage();
+    for (auto _ : state) {
+        s.back.Blit(s.walls[1], 0, 0, 640, 480, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareCopy);
+
+void BM_ComposePlayFrame(benchmark::State& state) {
+    Stage& s = TheStage();
+    ComposePlayFrame(s.sp, 0); // fills the glyph cache
+    int frame = 0;
+    const long before = g_allocations;
+    for (auto _ : state) {
+        ComposePlayFrame(s.sp, ++frame);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    s.back.SavePng("/tmp/falkrim-bench-frame.png");
+}
+BENCHMARK(BM_ComposePlayFrame);
+
+// The real window's present; needs a display (run under xvfb-run when there is none).
+void BM_PresentToWindow(benchmark::State& state) {
+    std::unique_ptr<SdlHost> host;
+    try {
+        host = std::make_unique<SdlHost>();
+    } catch (const SdlHost::NoDisplay&) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Stage& s = TheStage();
+    host->Present(s.back); // the first present sets the window surface up
+    const long before = g_allocations;
+    for (auto _ : state) host->Present(s.back);
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PresentToWindow);
+
+} // namespace
+
+BENCHMARK_MAIN();
