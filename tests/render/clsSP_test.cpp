@@ -189,3 +189,38 @@ TEST_F(PainterTest, FlipShowsTheBackBufferInTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// A sample of everything the painter draws, written as a picture for people to look at.
+TEST_F(PainterFixture, SampleCompositionSnapshot) {
+    sp.WallIndex(6);
+    sp.PaintWall();
+    sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 20, 20, 600, 440);
+    const int32_t types[] = {clsSP::BOXTYPE_DISABLE, clsSP::BOXTYPE_ENABLE, clsSP::BOXTYPE_ACTIVE};
+    for (int k = 0; k < 3; ++k) {
+        sp.PaintBoxArea(types[k], 40 + k * 80, 40, 78, 24);
+        sp.PaintString(types[k], k == 2 ? "選択中" : "Item", 48 + k * 80, 44, 12);
+    }
+    for (int k = 0; k < 10; ++k) sp.PaintBoxArea(clsSP::BOXTYPE_ENABLE, 40 + k * 24, 80, 22, 22);
+    for (int id = 1; id <= 8; ++id) sp.PaintPiece(id, 300, 80, id - 1, 0);
+    for (int id = clsSP::TEXTURE_NEXT; id <= clsSP::TEXTURE_WIN; ++id) sp.PaintTexture(id, 40 + (id - 9) * 64, 120);
+    for (int id = clsSP::TEXTURE_300; id <= clsSP::TEXTURE_MAX; ++id)
+        sp.PaintTexture(id, 40 + ((id - 16) % 4) * 110, 160 + ((id - 16) / 4) * 70);
+    sp.PaintTexture(clsSP::TEXTURE_ARROW, 500, 240);
+    sp.PaintStringEX({255, 255, 255}, "Push key to play the falKRIM !!", 40, 310, 16);
+    sp.PaintStringEX({255, 128, 51}, "あと", 40, 340, 9);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, " 25", 70, 334, 16);
+    sp.PaintString(clsSP::BOXTYPE_OTHER, "キー設定  Key Config", 40, 370, 20);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, "99999999", 40, 410, 12);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, "       5", 40, 426, 12);
+    sp.Flip();
+    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/snapshot_painter_sample.png";
+    ASSERT_TRUE(back.SavePng(path));
+    const auto saved = Surface::Load(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetPixel(270, 60), Color(255, 255, 51));
+    EXPECT_EQ(saved->GetPixel(200, 39), Color(255, 255, 255));
+}
+
+} // namespace
