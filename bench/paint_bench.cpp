@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "flow/G_Basic.h"
-#include "host/EmbeddedAssets.h"
+#include "flow/FormMain.h"
+#include "flow/ModuleMain.h"
 #include "host/SdlHost.h"
 #include "host/Surface.h"
 #include "host/VirtualHost.h"
@@ -33,23 +30,21 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The painter with the built-in art, on the virtual host.
+// The painter with the window's surfaces and the built-in art, on the virtual host.
 struct Stage {
     Stage() {
-        G_Basic::SetHost(&host);
-        sheet = *Surface::Load(EmbeddedAssets::Find("sprite.bmp"));
-        for (int i = 0; i < 7; ++i)
-            walls.push_back(*Surface::Load(EmbeddedAssets::Find("wallpaper" + std::to_string(i) + ".jpg")));
-        std::array<Surface*, 10> surfaces{nullptr, &back, &*sheet};
-        for (int i = 0; i < 7; ++i) surfaces[static_cast<size_t>(3 + i)] = &walls[static_cast<size_t>(i)];
+        form.SetPictureBox(surfaces);
         sp.SetPictureBox(surfaces);
         sp.WallIndex(0);
         sp.PaintWall();
     }
+    Surface& Back() { return *surfaces[1]; }
+    const Surface& Wall(int i) { return *surfaces[static_cast<size_t>(3 + i)]; }
+
     VirtualHost host{"/tmp/falkrim-bench/"};
-    Surface back{640, 480};
-    std::optional<Surface> sheet;
-    std::vector<Surface> walls;
+    ModuleMain module{host};
+    FormMain form{module, host};
+    std::array<Surface*, 10> surfaces{};
     clsSP sp;
 };
 
@@ -87,7 +82,7 @@ void ComposePlayFrame(clsSP& sp, int frame) {
 void BM_BareCopy(benchmark::State& state) {
     Stage& s = TheStage();
     for (auto _ : state) {
-        s.back.Blit(s.walls[1], 0, 0, 640, 480, 0, 0);
+        s.Back().Blit(s.Wall(1), 0, 0, 640, 480, 0, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -103,7 +98,7 @@ void BM_ComposePlayFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
-    s.back.SavePng("/tmp/falkrim-bench-frame.png");
+    s.Back().SavePng("/tmp/falkrim-bench-frame.png");
 }
 BENCHMARK(BM_ComposePlayFrame);
 
@@ -117,9 +112,9 @@ void BM_PresentToWindow(benchmark::State& state) {
         return;
     }
     Stage& s = TheStage();
-    host->Present(s.back); // the first present sets the window surface up
+    host->Present(s.Back()); // the first present sets the window surface up
     const long before = g_allocations;
-    for (auto _ : state) host->Present(s.back);
+    for (auto _ : state) host->Present(s.Back());
     state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PresentToWindow);

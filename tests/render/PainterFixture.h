@@ -4,27 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "flow/G_Basic.h"
-#include "host/EmbeddedAssets.h"
+#include "flow/FormMain.h"
+#include "flow/ModuleMain.h"
 #include "host/Surface.h"
 #include "host/VirtualHost.h"
 #include "render/clsSP.h"
 
+// The surfaces come from the window exactly as at start-up: built-in art, no settings file.
 class PainterFixture : public ::testing::Test {
 protected:
-    PainterFixture() {
-        G_Basic::SetHost(&host);
-        sheet = *Surface::Load(EmbeddedAssets::Find("sprite.bmp"));
-        for (int i = 0; i < 7; ++i)
-            walls.push_back(*Surface::Load(EmbeddedAssets::Find("wallpaper" + std::to_string(i) + ".jpg")));
-        std::array<Surface*, 10> surfaces{nullptr, &back, &*sheet};
-        for (int i = 0; i < 7; ++i) surfaces[static_cast<size_t>(3 + i)] = &walls[static_cast<size_t>(i)];
-        sp.SetPictureBox(surfaces);
-    }
+    PainterFixture() { sp.SetPictureBox(surfaces); }
 
     // Counts the pixels of the rectangle that have exactly this colour.
     int Count(const Surface& s, int x, int y, int w, int h, Color c) const {
@@ -47,11 +38,20 @@ protected:
         c.Blit(s, 0, 0, s.Width(), s.Height(), 0, 0);
         return c;
     }
-    void Snapshot(const std::string& name) const { back.SavePng(std::string(FALKRIM_BINARY_DIR) + "/" + name); }
+    const Surface& Wall(int i) const { return *surfaces[static_cast<size_t>(3 + i)]; }
+    void Snapshot(const std::string& name) const {
+        ASSERT_TRUE(back.SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_" + name + ".png"));
+    }
 
     VirtualHost host{"/tmp/falkrim-painter/"};
-    Surface back{640, 480};
-    std::optional<Surface> sheet;
-    std::vector<Surface> walls;
+    ModuleMain module{host};
+    FormMain form{module, host};
+    std::array<Surface*, 10> surfaces = [this] {
+        std::array<Surface*, 10> s{};
+        form.SetPictureBox(s);
+        return s;
+    }();
+    Surface& back = *surfaces[1];
+    const Surface& sheet = *surfaces[2];
     clsSP sp;
 };

@@ -86,7 +86,7 @@ TEST_F(PainterTest, TexturesAreOpaqueCopiesOfTheirSheetRectangles) {
         sp.PaintTexture(id, 300, 200);
         int same = 0;
         for (int j = 0; j < r.h; ++j)
-            for (int i = 0; i < r.w; ++i) same += back.GetPixel(300 + i, 200 + j) == sheet->GetPixel(r.x + i, r.y + j);
+            for (int i = 0; i < r.w; ++i) same += back.GetPixel(300 + i, 200 + j) == sheet.GetPixel(r.x + i, r.y + j);
         EXPECT_EQ(same, r.w * r.h);
         // The filler magenta around the labels and emblems is never copied.
         if (id >= clsSP::TEXTURE_NEXT) {
@@ -99,7 +99,7 @@ TEST_F(PainterTest, TexturesAreOpaqueCopiesOfTheirSheetRectangles) {
 
 TEST_F(PainterTest, PaintPieceAddsSixteenPixelsPerCell) {
     sp.PaintPiece(5, 40, 30, 3, 2);
-    EXPECT_EQ(back.GetPixel(88, 62), sheet->GetPixel(0, 16));
+    EXPECT_EQ(back.GetPixel(88, 62), sheet.GetPixel(0, 16));
     EXPECT_EQ(back.GetPixel(87, 62), kGround);
     EXPECT_EQ(Count(back, 88, 62, 16, 16, kGround), 0);
     EXPECT_EQ(Count(back, 0, 0, 640, 480, kGround), 640 * 480 - 256);
@@ -170,7 +170,7 @@ TEST_F(PainterTest, TextIsLaidOutOnACellGrid) {
 TEST_F(PainterTest, PaintWallCopiesTheChosenWallpaperAndRejectsOtherIndices) {
     sp.WallIndex(4);
     sp.PaintWall();
-    EXPECT_TRUE(SameOutside(back, walls[4], 0, 0, 0, 0));
+    EXPECT_TRUE(SameOutside(back, Wall(4), 0, 0, 0, 0));
     sp.WallIndex(7);
     EXPECT_THROW(sp.PaintWall(), std::out_of_range);
     sp.WallIndex(-1);
@@ -215,9 +215,8 @@ TEST_F(PainterFixture, SampleCompositionSnapshot) {
     sp.PaintString(clsSP::BOXTYPE_DISABLE, "99999999", 40, 410, 12);
     sp.PaintString(clsSP::BOXTYPE_DISABLE, "       5", 40, 426, 12);
     sp.Flip();
-    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/snapshot_painter_sample.png";
-    ASSERT_TRUE(back.SavePng(path));
-    const auto saved = Surface::Load(path);
+    Snapshot("painter_sample");
+    const auto saved = Surface::Load(std::string(FALKRIM_BINARY_DIR) + "/snapshot_painter_sample.png");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->GetPixel(270, 60), Color(255, 255, 51));
     EXPECT_EQ(saved->GetPixel(200, 39), Color(255, 255, 255));
