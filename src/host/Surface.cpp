@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <utility>
@@ -113,15 +114,21 @@ void Surface::SetPixel(int x, int y, Color c) {
     Row(y)[x] = Pack(c);
 }
 
+// Row by row with a plain fill, which the compiler turns into wide stores.
 void Surface::FillRect(int x, int y, int w, int h, Color c) {
-    if (w <= 0 || h <= 0) return;
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(surface_, &r, Pack(c));
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, Width()), y1 = std::min(y + h, Height());
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint32_t p = Pack(c);
+    for (int row = y0; row < y1; ++row) std::fill_n(Row(row) + x0, x1 - x0, p);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
     if (w <= 0 || h <= 0) return;
-    FillRect(x, y, w, h, outline);
+    FillRect(x, y, w, 1, outline);
+    FillRect(x, y + h - 1, w, 1, outline);
+    FillRect(x, y + 1, 1, h - 2, outline);
+    FillRect(x + w - 1, y + 1, 1, h - 2, outline);
     FillRect(x + 1, y + 1, w - 2, h - 2, fill);
 }
 
@@ -164,10 +171,24 @@ void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, in
     }
 }
 
+// Both surfaces share one format, so a copy is one memory move per row; done here rather than
+// through SDL, whose per-call set-up outweighs the copy of a 16 x 16 block.
 void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int dy) {
-    SDL_Rect from{sx, sy, w, h};
-    SDL_Rect to{dx, dy, w, h};
-    SDL_BlitSurface(src.surface_, &from, surface_, &to);
+    const auto clip = [&](int& from, int& to, int& size, int fromSize, int toSize) {
+        const int shift = std::max({0, -from, -to});
+        from += shift, to += shift, size -= shift;
+        size = std::min({size, fromSize - from, toSize - to});
+    };
+    clip(sx, dx, w, src.Width(), Width());
+    clip(sy, dy, h, src.Height(), Height());
+    if (w <= 0 || h <= 0) return;
+    const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+    // Rows are moved bottom-up when a surface copies onto a lower part of itself.
+    const bool upward = &src == this && dy > sy;
+    for (int j = 0; j < h; ++j) {
+        const int row = upward ? h - 1 - j : j;
+        std::memmove(Row(dy + row) + dx, src.Row(sy + row) + sx, bytes);
+    }
 }
 
 // Resamples rows first, then columns, in floating point; runs once per picture at load.
