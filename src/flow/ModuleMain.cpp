@@ -34,6 +34,7 @@ void ModuleMain::StartObjects() {
     form_.SetPictureBox(surfaces);
     sp_->SetPictureBox(surfaces);
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
+    keyCtrl_->ClassSP(sp_.get());
     G_Basic::SetScreenState(1);
     // Until the screens exist, the menus' wallpaper stands in for them.
     sp_->WallIndex(6);

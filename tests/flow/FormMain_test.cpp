@@ -11,6 +11,7 @@
 #include "flow/ModuleMain.h"
 #include "host/EmbeddedAssets.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -28,14 +29,11 @@ bool Same(const Surface& a, const Surface& b) {
 
 class FormMainTest : public ::testing::Test {
 protected:
-    FormMainTest() {
-        fs::remove_all(folder);
-        fs::create_directories(folder + "pics");
-        G_Basic::SetHost(&host);
-    }
+    FormMainTest() { fs::create_directories(folder + "pics"); }
     void WriteIni(const std::string& pic) { std::ofstream(folder + "falKRIM.ini") << "[PIC]\r\n" << pic; }
 
-    const std::string folder = std::string(FALKRIM_BINARY_DIR) + "/formmain_test/";
+    TempFolder temp;
+    const std::string folder = temp.Path();
     VirtualHost host{folder};
     ModuleMain module{host};
     FormMain form{module, host};
@@ -95,7 +93,8 @@ TEST_F(FormMainTest, RepaintShowsTheLastComposedFrame) {
 }
 
 TEST(ModuleMainPainter, TheRunningProgramShowsTheMenuWallpaper) {
-    VirtualHost host{std::string(FALKRIM_BINARY_DIR) + "/modulemain_painter/"};
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
     host.CloseAt(host.TimeGetTime() + 100);
     ModuleMain program(host);
     program.Main();

@@ -11,6 +11,7 @@
 #include "host/Surface.h"
 #include "host/VirtualHost.h"
 #include "render/clsSP.h"
+#include "TempFolder.h"
 
 // The surfaces come from the window exactly as at start-up: built-in art, no settings file.
 class PainterFixture : public ::testing::Test {
@@ -43,7 +44,8 @@ protected:
         ASSERT_TRUE(back.SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_" + name + ".png"));
     }
 
-    VirtualHost host{"/tmp/falkrim-painter/"};
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
     ModuleMain module{host};
     FormMain form{module, host};
     std::array<Surface*, 10> surfaces = [this] {
