@@ -75,7 +75,14 @@ public:
     void LineFill(int32_t fillNum);
     void SetHazard(int32_t hz);
 
+    // Painting through the painter (src/render/clsMap_paint.cpp): the cells, rows being cleared
+    // blinking and then vanishing from the middle at step clsCount; and a piece of type 0..6, turn
+    // 0..3 with its shape box's corner at the screen point (px, py). Neither flips.
+    void PaintMap(int32_t clsCount);
+    void PaintBlock(int32_t px, int32_t py, int32_t mType, int32_t mTurn);
+
 private:
+    void PaintCell(int32_t column, int32_t row);
     static int32_t Index(int32_t col, int32_t row);
     // Writes code into every occupied cell of the shape at (x, y).
     void WriteShape(int32_t mType, int32_t mTurn, int32_t x, int32_t y, int32_t code);

@@ -1,0 +1,37 @@
+// Painting of a well: its cells, the clearing animation of marked rows, and a piece preview.
+#include "rules/clsMap.h"
+#include "render/clsSP.h"
+
+// A marked row blinks for steps 0..10 (shown on even steps), then loses one column on each side
+// of its middle per step until it is gone at step 10 + FWidth / 2.
+void clsMap::PaintMap(int32_t clsCount) {
+    const int32_t half = fWidth_ / 2;
+    const int32_t gap = clsCount - 10;
+    for (int32_t row = 1; row <= fHeight_; ++row) {
+        int32_t leftEnd = fWidth_, rightStart = fWidth_ + 1;
+        if ((Grid(1, row) & CELL_MARK) != 0) {
+            if (clsCount <= 10) {
+                leftEnd = clsCount % 2 == 0 ? fWidth_ : 0;
+            } else if (half - gap <= 0) {
+                leftEnd = 0;
+            } else {
+                leftEnd = half - gap;
+                rightStart = half + 1 + gap;
+            }
+        }
+        for (int32_t col = 1; col <= leftEnd; ++col) PaintCell(col, row);
+        for (int32_t col = rightStart; col <= fWidth_; ++col) PaintCell(col, row);
+    }
+}
+
+void clsMap::PaintBlock(int32_t px, int32_t py, int32_t mType, int32_t mTurn) {
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 4; ++c)
+            if (Shapes(mType, mTurn, r, c) == 1) sp_->PaintPiece(mType + 1, px, py, c, r);
+}
+
+// Only the colour bits choose the texture, so a marked block keeps its colour; an empty cell
+// draws nothing and shows the well's dark fill.
+void clsMap::PaintCell(int32_t column, int32_t row) {
+    sp_->PaintPiece(Grid(column, row) % 16, px_, py_, column - 1, fHeight_ - row);
+}

@@ -1,0 +1,100 @@
+// Painting a well: cells in place, the clearing flash and wipe, walls never drawn, piece previews.
+#include "rules/clsMap.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "PainterFixture.h"
+
+namespace {
+
+constexpr Color kDark{28, 28, 28};
+
+class MapPaintTest : public PainterFixture {
+protected:
+    MapPaintTest() {
+        map.ClassSP(&sp);
+        map.EraseMap(x0, y0, 10, 6);
+    }
+    // True when the cell at (column, row) of the grid shows texture id, false when it shows the
+    // well's dark fill; anything else fails the test.
+    bool Shows(int32_t column, int32_t row, int32_t id) const {
+        const clsSP::Rect r = clsSP::TextureRect(id);
+        const int x = x0 + (column - 1) * 16, y = y0 + (map.FHeight() - row) * 16;
+        int texture = 0, dark = 0;
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i) {
+                texture += back.GetPixel(x + i, y + j) == sheet.GetPixel(r.x + i, r.y + j);
+                dark += back.GetPixel(x + i, y + j) == kDark;
+            }
+        EXPECT_TRUE(texture == 256 || dark == 256) << column << "," << row;
+        return texture == 256;
+    }
+    void Paint(int32_t step) {
+        sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, x0, y0, map.FWidth() * 16, map.FHeight() * 16);
+        map.PaintMap(step);
+    }
+
+    const int x0 = 100, y0 = 50;
+    clsMap map;
+};
+
+// Row 1 full and marked for clearing, row 2 full and staying, the rest empty.
+TEST_F(MapPaintTest, AMarkedRowBlinksThenVanishesFromTheMiddle) {
+    for (int32_t c = 1; c <= 10; ++c) {
+        map.Grid(c, 1) = 5 + clsMap::CELL_MARK;
+        map.Grid(c, 2) = 2;
+    }
+    struct Case {
+        int32_t step;
+        std::set<int32_t> shown;
+    };
+    const std::set<int32_t> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Case cases[] = {
+        {0, all}, {3, {}}, {4, all}, {9, {}}, {10, all}, {11, {1, 2, 3, 4, 7, 8, 9, 10}},
+        {12, {1, 2, 3, 8, 9, 10}}, {14, {1, 10}}, {15, {}}, {20, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        Paint(c.step);
+        for (int32_t col = 1; col <= 10; ++col) {
+            EXPECT_EQ(Shows(col, 1, 5), c.shown.count(col) == 1) << col; // the mark keeps the colour
+            EXPECT_TRUE(Shows(col, 2, 2));
+            EXPECT_FALSE(Shows(col, 3, 1));
+        }
+    }
+}
+
+// Rows count upward from the bottom, so row FHeight is at the top; walls and the floor are
+// never drawn, nor anything above the well's height.
+TEST_F(MapPaintTest, CellsStandInTheirPlacesAndWallsAreNotDrawn) {
+    map.Grid(1, 1) = 1;
+    map.Grid(10, 6) = 8;
+    map.Grid(3, 7) = 4;
+    const Surface before = Copy(back);
+    Paint(0);
+    EXPECT_TRUE(Shows(1, 1, 1));
+    EXPECT_TRUE(Shows(10, 6, 8));
+    EXPECT_EQ(back.GetPixel(x0, y0 + 5 * 16), sheet.GetPixel(0, 0));
+    EXPECT_TRUE(SameOutside(back, before, x0 - 1, y0 - 1, 162, 98));
+}
+
+TEST_F(MapPaintTest, PaintBlockDrawsThePieceInItsColour) {
+    for (int32_t type = 0; type < 7; ++type)
+        for (int32_t turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE(type * 10 + turn);
+            back.FillRect(0, 0, 640, 480, kDark);
+            map.PaintBlock(300, 200, type, turn);
+            for (int32_t r = 0; r < 4; ++r)
+                for (int32_t c = 0; c < 4; ++c) {
+                    const Color want = map.Shapes(type, turn, r, c) == 1 ? sheet.GetPixel(clsSP::TextureRect(type + 1).x, clsSP::TextureRect(type + 1).y) : kDark;
+                    EXPECT_EQ(back.GetPixel(300 + c * 16, 200 + r * 16), want);
+                }
+        }
+    EXPECT_THROW(map.PaintBlock(0, 0, 7, 0), std::out_of_range);
+    EXPECT_THROW(map.PaintBlock(0, 0, 0, 4), std::out_of_range);
+}
+
+} // namespace
