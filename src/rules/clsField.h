@@ -1,0 +1,86 @@
+// clsField: the game field: both players' wells and layouts, the piece sequence, piece entry and moves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "rules/PlayerField.h"
+#include "rules/clsMap.h"
+
+class clsSP;
+class clsScore;
+
+// The play loop and the demo drive the field; the painting members read its state. Player
+// index pIdx is 0 or 1; the second well is used only in the battle.
+class clsField {
+public:
+    // The games value of SetField.
+    static constexpr int32_t PLAYMODE_DEMO = 0;
+    static constexpr int32_t PLAYMODE_NORMAL = 1;
+    static constexpr int32_t PLAYMODE_WIDE = 2;
+    static constexpr int32_t PLAYMODE_SUPER = 3;
+    static constexpr int32_t PLAYMODE_ULTRA = 4;
+    static constexpr int32_t PLAYMODE_INFINITY = 5;
+    static constexpr int32_t PLAYMODE_TYPEB = 6;
+    static constexpr int32_t PLAYMODE_2PLAY = 7;
+
+    // The grid's movement codes, for callers of MoveNowBlock.
+    static constexpr int32_t MOVE_LEFT = clsMap::MOVE_LEFT;
+    static constexpr int32_t MOVE_RIGHT = clsMap::MOVE_RIGHT;
+    static constexpr int32_t MOVE_DOWN = clsMap::MOVE_DOWN;
+    static constexpr int32_t TURN_LEFT = clsMap::TURN_LEFT;
+    static constexpr int32_t TURN_RIGHT = clsMap::TURN_RIGHT;
+    static constexpr int32_t PIECE_APPEAR = clsMap::PIECE_APPEAR;
+
+    // Length of the piece cycle; the sequence holds one more entry, a copy of the first, shown
+    // as the next piece while the last of the cycle falls.
+    static constexpr int32_t SEQ_LENGTH = 2800;
+
+    // The two wells and the two players' records.
+    clsMap& Maps(int32_t idx) { return maps_.at(idx); }
+    const clsMap& Maps(int32_t idx) const { return maps_.at(idx); }
+    PlayerField& Players(int32_t pIdx) { return players_.at(pIdx); }
+    const PlayerField& Players(int32_t pIdx) const { return players_.at(pIdx); }
+    // Piece type at index 0..SEQ_LENGTH.
+    int32_t PieceSeq(int32_t i) const { return pieceSeq_.at(i); }
+    int32_t PlayMode() const { return playMode_; }
+    // The line target the play screen shows; 0 for none.
+    int32_t LineGoal() const { return lineGoal_; }
+
+    // Collaborators, shared and not owned; the painter goes on to both wells.
+    void ClassSP(clsSP* sp);
+    clsSP* ClassSP() const { return sp_; }
+    void ClassScore(clsScore* score) { score_ = score; }
+    clsScore* ClassScore() const { return score_; }
+
+    // Sets up the wells, layout, wallpaper and piece sequence of a game or of a demo pass.
+    void SetField(int32_t games, int32_t lineNum);
+    // Brings the player's next piece in; false when a block stood in its way (top-out).
+    bool SetNewPiece(int32_t pIdx);
+    // Moves or turns the player's falling piece; false when refused, the record unchanged.
+    bool MoveNowBlock(int32_t pIdx, int32_t arrows);
+
+    // Row operations on a player's well. Hazard, line check and clear go to the first well in
+    // every mode but the battle.
+    void SetHazard(int32_t pIdx, int32_t hz);
+    int32_t CheckClearLine(int32_t pIdx);
+    void LineClear(int32_t pIdx);
+    void LineLift(int32_t pIdx, int32_t clsNum);
+    // Fills row cnt of the player's well dark: one step of the game-over curtain.
+    void ExecGameover(int32_t pIdx, int32_t cnt);
+
+private:
+    // The well a hazard, check or clear acts on.
+    clsMap& SharedRuleMap(int32_t pIdx);
+    void LayOut(int32_t pIdx, int32_t w, int32_t h);
+    void PaintRandomWall();
+    void ShuffleSequence();
+
+    std::array<clsMap, 2> maps_;
+    std::array<PlayerField, 2> players_{};
+    std::array<int32_t, SEQ_LENGTH + 1> pieceSeq_{};
+    int32_t playMode_ = PLAYMODE_DEMO;
+    int32_t lineGoal_ = 0;
+    clsSP* sp_ = nullptr;
+    clsScore* score_ = nullptr;
+};
