@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 constexpr int kEffectChannel = 0;
 
@@ -16,23 +19,46 @@ int32_t Milliseconds(double seconds) {
     if (!(seconds > 0)) return 0;
     return static_cast<int32_t>(std::min(std::lround(seconds * 1000.0), static_cast<long>(INT32_MAX)));
 }
+// Holds standard error shut while the audio device is looked for: the sound libraries print their
+// own complaints on a machine without sound, and the game says it in one line of its own.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_;
+};
+
 } // namespace
 
 SdlMedia::SdlMedia() {
     std::error_code ec;
     if (std::filesystem::is_regular_file(SOUNDFONT, ec)) Mix_SetSoundFonts(SOUNDFONT);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "falkrim: no audio device (%s); playing without sound\n", SDL_GetError());
-        return;
+    bool subsystem = false;
+    {
+        QuietStderr quiet;
+        subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (subsystem) {
+            Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MID);
+            audio_ = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        }
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MID);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "falkrim: no audio device (%s); playing without sound\n", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    audio_ = true;
+    if (audio_) return;
+    std::fprintf(stderr, "falkrim: no audio device (%s); playing without sound\n", SDL_GetError());
+    if (!subsystem) return;
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SdlMedia::~SdlMedia() {

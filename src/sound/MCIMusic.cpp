@@ -120,7 +120,10 @@ void MCIMusic::LoadFromFile(int32_t Index, const std::string& fPath) {
 bool MCIMusic::MusicOpen(int32_t Index) {
     if (!Valid(Index)) return false;
     Entry& entry = At(Index);
-    if (!entry.inUse) return false;
+    if (!entry.inUse) {
+        LastError_ = 0; // nothing was asked, so no earlier command's error may be reported for it
+        return false;
+    }
     if (entry.path.find('"') != std::string::npos) {
         LastError_ = MediaLayer::ERR_BAD_FILE_NAME;
         return false;

@@ -32,7 +32,7 @@ public:
     bool ChangeAlias(int32_t Index, const std::string& mAlias);
     void LoadFromFile(int32_t Index, const std::string& fPath);
     // A path holding a double quote is refused with ERR_BAD_FILE_NAME: it would change the command.
-    bool MusicOpen(int32_t Index);
+    bool MusicOpen(int32_t Index); // an entry not in use clears LastError
     bool MusicPlay(int32_t Index);
     bool MusicStop(int32_t Index);
     bool MusicClose(int32_t Index);

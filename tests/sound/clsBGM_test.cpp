@@ -86,8 +86,9 @@ TEST_F(clsBGMTest, SlotValuesTrimmedResolvedOrReported) {
     EXPECT_EQ(host.Boxes()[0].caption, "falKRIM");
     EXPECT_EQ(host.Boxes()[0].icon, Host::Icon::Warning);
     EXPECT_EQ(host.Boxes()[0].buttons, Host::Buttons::Ok);
-    EXPECT_EQ(host.Boxes()[1].text.rfind(head + Music("none.wav") + "\r\n", 0), 0u);
-    EXPECT_EQ(host.Boxes()[2].text.rfind(head + Music("empty.wav") + "\r\n", 0), 0u);
+    // A missing or empty file is never sent: no error text, not even the one of the slot before.
+    EXPECT_EQ(host.Boxes()[1].text, head + Music("none.wav") + "\r\n");
+    EXPECT_EQ(host.Boxes()[2].text, head + Music("empty.wav") + "\r\n");
     EXPECT_EQ(host.Boxes()[3].text, head + folder + "notes.txt\r\n" +
                                         MediaLayer::ErrorString(MediaLayer::ERR_NOT_PLAYABLE));
 }
