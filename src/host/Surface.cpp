@@ -17,6 +17,8 @@
 namespace {
 
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
+// Width of a block texture, the copy made most often.
+constexpr int kBlock = 16;
 // A wallpaper file larger than this is no wallpaper.
 constexpr std::streamsize kMaxPictureFile = 256 << 20;
 
@@ -182,6 +184,11 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
     clip(sx, dx, w, src.Width(), Width());
     clip(sy, dy, h, src.Height(), Height());
     if (w <= 0 || h <= 0) return;
+    if (&src != this && w == kBlock) {
+        // A whole block texture: rows of a fixed size, which the compiler copies inline.
+        for (int j = 0; j < h; ++j) std::memcpy(Row(dy + j) + dx, src.Row(sy + j) + sx, kBlock * sizeof(uint32_t));
+        return;
+    }
     const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
     // Rows are moved bottom-up when a surface copies onto a lower part of itself.
     const bool upward = &src == this && dy > sy;
