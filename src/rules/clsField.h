@@ -69,6 +69,12 @@ public:
     // Fills row cnt of the player's well dark: one step of the game-over curtain.
     void ExecGameover(int32_t pIdx, int32_t cnt);
 
+    // Painting (src/render/clsField_paint.cpp), both ending with a flip: the player's well, NEXT
+    // box and panel, or the demo screen, at clearing step clsCount; and the pause screen, with or
+    // without the word PAUSE.
+    void PaintField(int32_t pIdx, int32_t clsCount);
+    void PaintPause(bool isPrintString);
+
 private:
     // The well a hazard, check or clear acts on.
     clsMap& SharedRuleMap(int32_t pIdx);
