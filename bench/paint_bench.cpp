@@ -14,6 +14,8 @@
 #include "host/Surface.h"
 #include "host/VirtualHost.h"
 #include "render/clsSP.h"
+#include "rules/clsField.h"
+#include "score/clsScore.h"
 
 // Every allocation of the process is counted, so a benchmark can report how many happen per frame.
 namespace {
@@ -105,6 +107,40 @@ void BM_ComposePlayFrame(benchmark::State& state) {
     s.Back().SavePng("/tmp/falkrim-bench-frame.png");
 }
 BENCHMARK(BM_ComposePlayFrame);
+
+// PaintField of a mode with every cell of every well filled, a marked row wiping, and the
+// flip to the (virtual) window included.
+void PaintFieldOf(benchmark::State& state, int32_t mode) {
+    Stage& s = TheStage();
+    clsScore score;
+    clsField field;
+    field.ClassSP(&s.sp);
+    field.ClassScore(&score);
+    field.SetField(mode, mode == clsField::PLAYMODE_2PLAY ? 25 : 0);
+    score.GameInit();
+    score.GameAdd(0, 1234567);
+    const int players = mode == clsField::PLAYMODE_2PLAY ? 2 : 1;
+    for (int p = 0; p < players; ++p) {
+        clsMap& map = field.Maps(p);
+        for (int row = 1; row <= map.FHeight(); ++row)
+            for (int col = 1; col <= map.FWidth(); ++col) map.Grid(col, row) = 1 + (row * 3 + col) % 8;
+        for (int col = 1; col <= map.FWidth(); ++col) map.Grid(col, 2) += clsMap::CELL_MARK;
+    }
+    for (int p = 0; p < players; ++p) field.PaintField(p, 12); // fills the glyph cache
+    const long before = g_allocations;
+    int step = 0;
+    for (auto _ : state) {
+        for (int p = 0; p < players; ++p) field.PaintField(p, 11 + step % 4);
+        ++step;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+void BM_PaintFieldUltra(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_ULTRA); }
+void BM_PaintFieldDemo(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_DEMO); }
+void BM_PaintFieldBattle(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_2PLAY); }
+BENCHMARK(BM_PaintFieldUltra);
+BENCHMARK(BM_PaintFieldDemo);
+BENCHMARK(BM_PaintFieldBattle);
 
 // The real window's present; needs a display (run under xvfb-run when there is none).
 void BM_PresentToWindow(benchmark::State& state) {

@@ -1,0 +1,98 @@
+// Painting of the play screen: wells, NEXT boxes, the panels of every mode, the demo and the pause.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "render/clsSP.h"
+#include "rules/clsField.h"
+#include "score/clsScore.h"
+
+namespace {
+
+constexpr Color kWhite{255, 255, 255};
+constexpr Color kOrange{255, 128, 51};
+constexpr const char* kInvitation = "Push key to play the falKRIM !!";
+constexpr const char* kRemaining = "あと";
+
+// Right-aligned in a field of `columns` characters (0 for plain digits); a longer number is shown
+// whole. Formatted on the stack: a frame allocates nothing.
+void PaintNumber(clsSP& sp, int32_t value, int columns, int32_t x, int32_t y, int32_t size) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%*d", columns, static_cast<int>(value));
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, text.data(), x, y, size);
+}
+
+void PaintEndlessPanel(clsSP& sp, const clsScore& score, int32_t x, int32_t y) {
+    sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
+    PaintNumber(sp, score.ScoreLV(0), 3, x + 40, y + 27, 16);
+    sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 55);
+    PaintNumber(sp, score.LineCount(), 3, x + 40, y + 72, 16);
+    sp.PaintTexture(clsSP::TEXTURE_SCORE, x + 10, y + 100);
+    PaintNumber(sp, score.Score(), 8, x + 5, y + 117, 12);
+}
+
+void PaintMissionPanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_t x, int32_t y) {
+    sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
+    PaintNumber(sp, score.ScoreLV(0), 3, x + 30, y + 27, 16);
+    sp.PaintTexture(clsSP::TEXTURE_HAZARD, x + 10, y + 55);
+    PaintNumber(sp, score.ScoreHazard(0), 0, x + 54, y + 72, 16);
+    sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 100);
+    PaintNumber(sp, std::max(0, lineGoal - score.LineCount()), 3, x + 30, y + 117, 16);
+    sp.PaintStringEX(kOrange, kRemaining, x + 10, y + 123, 9);
+}
+
+// With a line goal the panel counts down the lines still to clear; without one it counts up.
+void PaintBattlePanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_t p, int32_t x, int32_t y) {
+    sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
+    PaintNumber(sp, score.ScoreLV(p + 1), 3, x + 30, y + 27, 16);
+    sp.PaintTexture(clsSP::TEXTURE_HAZARD, x + 10, y + 50);
+    PaintNumber(sp, score.ScoreHazard(p + 1), 0, x + 54, y + 67, 16);
+    sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 90);
+    if (lineGoal > 0) {
+        sp.PaintStringEX(kOrange, kRemaining, x + 10, y + 113, 9);
+        PaintNumber(sp, std::max(0, lineGoal - score.LineCls2P(p)), 3, x + 30, y + 107, 16);
+    } else {
+        PaintNumber(sp, score.LineCls2P(p), 3, x + 30, y + 107, 16);
+    }
+    sp.PaintTexture(clsSP::TEXTURE_WIN, x + 10, y + 130);
+    PaintNumber(sp, score.WinNum2P(p), 3, x + 30, y + 147, 16);
+}
+
+} // namespace
+
+void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
+    const PlayerField& well = players_.at(static_cast<size_t>(pIdx));
+    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, well.FieldX, well.FieldY, well.FieldW, well.FieldH);
+    // Outside the battle everything after the well box belongs to the first player.
+    const int32_t p = playMode_ == PLAYMODE_2PLAY ? pIdx : 0;
+    maps_[static_cast<size_t>(p)].PaintMap(clsCount);
+    if (playMode_ == PLAYMODE_DEMO) {
+        // Shown six counts out of eight once the demo has run a while, so that it blinks.
+        if (clsCount > 40 && clsCount % 8 >= 2) sp_->PaintStringEX(kWhite, kInvitation, 140, 440, 16);
+        sp_->Flip();
+        return;
+    }
+    const PlayerField& pf = players_[static_cast<size_t>(p)];
+    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.NextX, pf.NextY, pf.NextW, pf.NextH);
+    sp_->PaintTexture(clsSP::TEXTURE_NEXT, pf.NextX + 15, pf.NextY + 8);
+    // The I and O pieces start 8 pixels further left than the others.
+    const int32_t nextLeft = pf.NextType == 5 || pf.NextType == 6 ? pf.NextX + 8 : pf.NextX + 16;
+    maps_[static_cast<size_t>(p)].PaintBlock(nextLeft, pf.NextY + 48, pf.NextType, 0);
+    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.PanelX, pf.PanelY, pf.PanelW, pf.PanelH);
+    if (playMode_ == PLAYMODE_2PLAY)
+        PaintBattlePanel(*sp_, *score_, lineGoal_, p, pf.PanelX, pf.PanelY);
+    else if (playMode_ == PLAYMODE_TYPEB)
+        PaintMissionPanel(*sp_, *score_, lineGoal_, pf.PanelX, pf.PanelY);
+    else
+        PaintEndlessPanel(*sp_, *score_, pf.PanelX, pf.PanelY);
+    sp_->Flip();
+}
+
+void clsField::PaintPause(bool isPrintString) {
+    sp_->PaintWall();
+    if (isPrintString) {
+        sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 240, 220, 160, 40);
+        sp_->PaintString(clsSP::BOXTYPE_ENABLE, "PAUSE", 283, 227, 20);
+    }
+    sp_->Flip();
+}
