@@ -73,10 +73,11 @@ ProfileText::ProfileText(std::string text) : text_(std::move(text)) {
 }
 
 ProfileText::Line ProfileText::LineAt(size_t pos) const {
+    // A CR before the line feed, or at the very end of the text, belongs to the line end.
     const size_t nl = text_.find('\n', pos);
-    if (nl == std::string::npos) return {pos, text_.size(), text_.size()};
-    const size_t end = (nl > pos && text_[nl - 1] == '\r') ? nl - 1 : nl;
-    return {pos, end, nl + 1};
+    const size_t stop = nl == std::string::npos ? text_.size() : nl;
+    const size_t end = (stop > pos && text_[stop - 1] == '\r') ? stop - 1 : stop;
+    return {pos, end, nl == std::string::npos ? text_.size() : nl + 1};
 }
 
 std::string_view ProfileText::Content(const Line& line) const {
@@ -149,7 +150,9 @@ std::vector<std::string> ProfileText::SectionLines(std::string_view section) con
 
 void ProfileText::InsertLines(size_t pos, const std::vector<std::string>& lines) {
     std::string block;
-    if (pos > 0 && text_[pos - 1] != '\n') block += newline_;
+    // End the line before pos if it has no line end; a bare CR there only needs its LF.
+    if (pos > 0 && text_[pos - 1] == '\r') block += '\n';
+    else if (pos > 0 && text_[pos - 1] != '\n') block += newline_;
     for (const std::string& line : lines) block += line + newline_;
     text_.insert(pos, block);
 }

@@ -23,7 +23,7 @@ constexpr const char* kSample = "; settings\n"
                                 "[KEY]\n"
                                 "P1_UP=71\n"
                                 "[Open\n"
-                                "Last=no line end";
+                                "Last=no line end\r";
 
 TEST(ProfileText, LookupsFollowTheProfileRules) {
     struct Case {
@@ -39,7 +39,7 @@ TEST(ProfileText, LookupsFollowTheProfileRules) {
         {"KEY", "garbage line", std::nullopt}, // a line without '=' is no key
         {"KEY", "orphan", std::nullopt},      // keys before any section belong to none
         {"BGM", "Title", "x.mid"},            // CR of a CRLF line end is not part of the value
-        {"Open", "Last", "no line end"},      // header without ']' and a last line without end
+        {"Open", "Last", "no line end"},      // header without "]"; a last line ending in a bare CR
         {"PIC", "Picture1", std::nullopt},
     };
     const ProfileText text(kSample);
@@ -87,6 +87,7 @@ TEST(ProfileText, EditsKeepEverythingElseInPlace) {
         {"new section", "[S]\na=1", "KEY", "P1_LEFT", "86", "[S]\na=1\n[KEY]\nP1_LEFT=86\n"},
         {"new file", "", "KEY", "P1_LEFT", "86", "[KEY]\nP1_LEFT=86\n"},
         {"CRLF file", "[S]\r\na=1\r\n", "S", "b", "2", "[S]\r\na=1\r\nb=2\r\n"},
+        {"CRLF file ending in CR", "[S]\r\na=1\r", "T", "b", "2", "[S]\r\na=1\r\n[T]\r\nb=2\r\n"},
         {"leading blank kept", "[S]\n", "S", "p", " x ", "[S]\np= x \n"},
     };
     for (const Case& c : cases) {
