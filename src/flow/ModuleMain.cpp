@@ -49,6 +49,7 @@ void ModuleMain::CloseWindow() { form_.Unload(); }
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
-    keyCtrl_.reset();
+    // The player controller first (once it exists), then the painter, then the key controller.
     sp_.reset();
+    keyCtrl_.reset();
 }
