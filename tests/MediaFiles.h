@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "sound/WaveImage.h"
 
 namespace MediaFiles {
@@ -64,11 +66,22 @@ inline std::string ReadText(const std::filesystem::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A fresh empty folder under the build tree, named after the test.
+// A fresh empty folder of this test process, removed when the process ends. Named after the
+// test and the process, because the test runner runs many test processes at once.
 inline std::filesystem::path Folder(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(FALKRIM_BINARY_DIR) / "test-media" / name;
+    struct Created {
+        std::vector<std::filesystem::path> folders;
+        ~Created() {
+            std::error_code ec;
+            for (const auto& f : folders) std::filesystem::remove_all(f, ec);
+        }
+    };
+    static Created created;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("falkrim-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    created.folders.push_back(dir);
     return dir;
 }
 
