@@ -1,0 +1,90 @@
+// Fuzzes the whole loading of the record file: any bytes at all as "score.dat".
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "flow/G_Basic.h"
+#include "host/VirtualHost.h"
+#include "score/clsScore.h"
+
+namespace {
+
+// Every outcome of a load: a verified file or one of these boxes.
+const std::set<std::string> kReports = {
+    "スコアデータが見つかりません",     "TYPE-1:スコアデータが破損しました", "TYPE-2:スコアデータが破損しました",
+    "TYPE-3:スコアデータが破損しました", "TYPE-4:スコアデータが破損しました", "TYPE-5:スコアデータが破損しました",
+};
+
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz_score: %s\n", what);
+    std::abort();
+}
+
+std::vector<int32_t> AllRecords(const clsScore& s) {
+    std::vector<int32_t> values{s.GetModeA()};
+    for (int32_t rank = 0; rank < 10; ++rank)
+        for (int32_t col = 0; col < 5; ++col) values.insert(values.end(), {s.GetScoreA(rank, col), s.GetLineA(rank, col)});
+    for (int32_t lv = 0; lv < 20; ++lv) {
+        values.push_back(s.GetEmblemB(lv));
+        for (int32_t hz = 0; hz < 6; ++hz)
+            for (int32_t rank = 0; rank < 3; ++rank) values.push_back(s.GetScoreB(rank, lv, hz));
+    }
+    return values;
+}
+
+struct Setup {
+    std::string folder;
+    std::unique_ptr<VirtualHost> host;
+    Setup() {
+        char name[] = "/tmp/fuzz_score_XXXXXX";
+        Require(mkdtemp(name) != nullptr, "no temporary folder");
+        folder = name;
+    }
+    ~Setup() {
+        std::remove((folder + "/score.dat").c_str());
+        std::remove((folder + "/again.dat").c_str());
+        rmdir(folder.c_str());
+    }
+    // A fresh host now and then, so the recorded boxes do not pile up.
+    VirtualHost& Host() {
+        if (!host || host->Boxes().size() > 10000) host = std::make_unique<VirtualHost>(folder);
+        G_Basic::SetHost(host.get());
+        return *host;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    VirtualHost& host = setup.Host();
+    const std::string path = setup.folder + "/score.dat";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    Require(f != nullptr, "cannot write the input file");
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    const size_t boxes = host.Boxes().size();
+    clsScore s;
+    const std::vector<int32_t> empty = AllRecords(s);
+    if (!s.LoadScore(path)) {
+        Require(host.Boxes().size() == boxes + 1, "a failed load shows exactly one box");
+        Require(kReports.count(host.Boxes().back().text) == 1, "a failed load shows one of its reports");
+        Require(AllRecords(s) == empty, "a failed load leaves the records as they were");
+        return 0;
+    }
+    Require(host.Boxes().size() == boxes, "a good load shows nothing");
+    // Whatever was accepted is written back and read again unchanged.
+    const std::string again = setup.folder + "/again.dat";
+    s.SaveScore(again);
+    clsScore reloaded;
+    Require(reloaded.LoadScore(again), "a saved file loads again");
+    Require(AllRecords(reloaded) == AllRecords(s), "a saved file restores every value");
+    return 0;
+}
