@@ -126,10 +126,10 @@ private:
         void SetImage(const std::vector<int32_t>& image);
     };
 
-    // The line of the record file, or the text of the failure to show.
+    // The record file's line (empty should encoding fail), and its decoding in the loading
+    // stages; a failed stage leaves the text to show in failure.
     std::string EncodeRecords();
     bool DecodeRecords(const std::string& line, Records& loaded, std::string& failure);
-
 
     struct Battler {
         int32_t level = 0;
