@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/AtomicFile.h"
 #include "host/ProfileText.h"
 
 namespace {
@@ -31,10 +32,7 @@ template <typename Edit> bool Rewrite(const std::string& path, Edit edit) {
     if (!text) return false;
     ProfileText profile(std::move(*text));
     edit(profile);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << profile.Text();
-    out.close();
-    return !out.fail();
+    return AtomicFile::Write(path, profile.Text());
 }
 
 } // namespace

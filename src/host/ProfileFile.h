@@ -7,8 +7,8 @@
 #include <vector>
 
 // The platform's private-profile operations, on ProfileText. Nothing is cached. A missing or
-// unreadable file reads as empty; a write creates the file and the section when they are missing
-// and reports success. A file larger than kMaxBytes is left alone: reads give the defaults and
+// unreadable file reads as empty; a write creates the file and the section when they are missing,
+// replaces the file whole (a write cut off leaves the old one) and reports success. A file larger than kMaxBytes is left alone: reads give the defaults and
 // writes do nothing, so a hostile file can neither exhaust memory nor be truncated.
 class ProfileFile {
 public:

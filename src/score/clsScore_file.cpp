@@ -1,12 +1,11 @@
 // The scorer's record file: the record image, its encoding, loading in stages and atomic saving.
 #include "score/clsScore.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "flow/G_Basic.h"
+#include "host/AtomicFile.h"
 
 namespace {
 
@@ -46,21 +45,6 @@ FirstLine ReadFirstLine(const std::string& path, std::string& line) {
     if (std::ferror(f.get())) return FirstLine::Missing;
     if (c == EOF && line.empty()) return FirstLine::Missing; // an empty file
     return FirstLine::Read;
-}
-
-// Writes the new content beside the old file and renames it over, so that a write that fails
-// or is cut off leaves the previous file whole.
-bool WriteReplacing(const std::string& path, const std::string& content) {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ok && fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
 }
 
 } // namespace
@@ -119,7 +103,7 @@ bool clsScore::DecodeRecords(const std::string& line, Records& loaded, std::stri
 
 void clsScore::SaveScore(const std::string& FilePath) {
     const std::string line = EncodeRecords();
-    if (line.empty() || !WriteReplacing(FilePath, line + "\r\n")) Report(kCannotWrite);
+    if (line.empty() || !AtomicFile::Write(FilePath, line + "\r\n")) Report(kCannotWrite);
 }
 
 bool clsScore::LoadScore(const std::string& FilePath) {

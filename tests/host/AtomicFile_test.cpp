@@ -1,0 +1,66 @@
+// Whole-file replacement: through links, and when the write is cut off midway.
+#include "host/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "host/ProfileFile.h"
+
+namespace {
+
+// A file size limit stops writes after a few bytes, as a full disk would; unlike folder
+// permissions it binds the superuser too.
+class CutOffWrites {
+public:
+    CutOffWrites() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit tight = saved_;
+        tight.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~CutOffWrites() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int);
+};
+
+TEST(AtomicFile, ThroughALinkTheTargetChangesAndTheLinkStays) {
+    TempFolder folder;
+    folder.Write("real.ini", "old");
+    std::filesystem::create_symlink(folder.File("real.ini"), folder.File("link.ini"));
+    ASSERT_TRUE(AtomicFile::Write(folder.File("link.ini"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.ini")));
+    EXPECT_EQ(folder.Read("real.ini"), "new");
+}
+
+// Both writers of the program folder: a settings write cut off midway keeps the old file whole
+// and leaves no scrap behind.
+TEST(AtomicFile, AWriteCutOffKeepsTheOldFileWhole) {
+    TempFolder folder;
+    const std::string old = "[KEY]\r\nP1_LEFT=86\r\nP1_RIGHT=78\r\n";
+    folder.Write("falKRIM.ini", old);
+    bool written = true;
+    {
+        CutOffWrites limit;
+        written = ProfileFile::WriteString(folder.File("falKRIM.ini"), "KEY", "P1_UP", "71");
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(folder.Read("falKRIM.ini"), old);
+    EXPECT_FALSE(folder.Exists("falKRIM.ini.tmp"));
+    {
+        CutOffWrites limit;
+        EXPECT_FALSE(AtomicFile::Write(folder.File("fresh.dat"), std::string(100, 'x')));
+    }
+    EXPECT_FALSE(folder.Exists("fresh.dat"));
+    EXPECT_FALSE(folder.Exists("fresh.dat.tmp"));
+}
+
+} // namespace
