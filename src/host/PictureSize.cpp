@@ -21,7 +21,8 @@ std::optional<PictureSize::Size> PictureSize::Read(std::span<const unsigned char
 
 bool PictureSize::Acceptable(std::span<const unsigned char> bytes) {
     const auto s = Read(bytes);
-    return s && s->width > 0 && s->height > 0 && static_cast<long long>(s->width) * s->height <= MAX_PIXELS;
+    if (!s || s->width <= 0 || s->height <= 0 || static_cast<long long>(s->width) * s->height > MAX_PIXELS) return false;
+    return !Png(bytes) || PngComplete(bytes);
 }
 
 std::optional<PictureSize::Size> PictureSize::Png(std::span<const unsigned char> b) {
@@ -33,6 +34,19 @@ std::optional<PictureSize::Size> PictureSize::Png(std::span<const unsigned char>
     const uint32_t w = Be32(b, 16), h = Be32(b, 20);
     if (w > 0x7fffffff || h > 0x7fffffff) return std::nullopt;
     return Size{static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Chunks are a length, a type, the data and a check value, up to the chunk named IEND.
+bool PictureSize::PngComplete(std::span<const unsigned char> b) {
+    size_t at = 8;
+    while (b.size() - at >= 12) {
+        const uint32_t length = Be32(b, at);
+        if (length > b.size() - at - 12) return false;
+        const bool end = b[at + 4] == 'I' && b[at + 5] == 'E' && b[at + 6] == 'N' && b[at + 7] == 'D';
+        if (end) return true;
+        at += 12 + length;
+    }
+    return false;
 }
 
 std::optional<PictureSize::Size> PictureSize::Bmp(std::span<const unsigned char> b) {

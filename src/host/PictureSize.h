@@ -19,11 +19,13 @@ public:
 
     // The size in the header; empty for other formats or a damaged header.
     static std::optional<Size> Read(std::span<const unsigned char> bytes);
-    // True when the header names a known format of a reasonable size.
+    // True when the header names a known format of a reasonable size and, for PNG, every chunk
+    // is there up to the end marker: the PNG decoder never returns from a file cut short.
     static bool Acceptable(std::span<const unsigned char> bytes);
 
 private:
     static std::optional<Size> Png(std::span<const unsigned char> b);
+    static bool PngComplete(std::span<const unsigned char> b);
     static std::optional<Size> Bmp(std::span<const unsigned char> b);
     static std::optional<Size> Jpeg(std::span<const unsigned char> b);
 };

@@ -97,8 +97,12 @@ TEST(Surface, BadPicturesLoadAsNothing) {
     ASSERT_TRUE(s.SavePng(TempPath("whole.png")));
     std::ifstream in(TempPath("whole.png"), std::ios::binary);
     std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), {});
-    const std::vector<unsigned char> cut(png.begin(), png.begin() + 40);
-    EXPECT_FALSE(Surface::Load(cut));
+    // Cut inside a chunk, just before the end marker, and inside the end marker.
+    for (size_t keep : {size_t{40}, size_t{60}, png.size() - 12, png.size() - 1}) {
+        const std::vector<unsigned char> cut(png.begin(), png.begin() + static_cast<long>(keep));
+        EXPECT_FALSE(Surface::Load(cut)) << keep;
+    }
+    EXPECT_TRUE(Surface::Load(png));
     std::vector<unsigned char> huge = png;
     huge[16] = huge[20] = 0x00, huge[17] = huge[21] = 0x01; // 65536 x 65536
     huge[18] = huge[19] = huge[22] = huge[23] = 0;
