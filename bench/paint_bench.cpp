@@ -36,7 +36,16 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The painter with the window's surfaces and the built-in art, on the virtual host.
+// The virtual host, except that a flip costs nothing: composing is measured here, the present
+// on its own below.
+class ComposeHost : public VirtualHost {
+public:
+    using VirtualHost::VirtualHost;
+    void Present(const Surface&) override { ++flips; }
+    long flips = 0;
+};
+
+// The painter with the window's surfaces and the built-in art.
 struct Stage {
     Stage() {
         form.SetPictureBox(surfaces);
@@ -47,7 +56,7 @@ struct Stage {
     Surface& Back() { return *surfaces[1]; }
     const Surface& Wall(int i) { return *surfaces[static_cast<size_t>(3 + i)]; }
 
-    VirtualHost host{"/tmp/falkrim-bench/"};
+    ComposeHost host{"/tmp/falkrim-bench/"};
     ModuleMain module{host};
     FormMain form{module, host};
     std::array<Surface*, 10> surfaces{};
@@ -108,8 +117,8 @@ void BM_ComposePlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposePlayFrame);
 
-// PaintField of a mode with every cell of every well filled, a marked row wiping, and the
-// flip to the (virtual) window included.
+// PaintField of a mode with every cell of every well filled and a marked row wiping; one
+// iteration paints every well of the mode (two in the battle).
 void PaintFieldOf(benchmark::State& state, int32_t mode) {
     Stage& s = TheStage();
     clsScore score;
@@ -127,13 +136,15 @@ void PaintFieldOf(benchmark::State& state, int32_t mode) {
         for (int col = 1; col <= map.FWidth(); ++col) map.Grid(col, 2) += clsMap::CELL_MARK;
     }
     for (int p = 0; p < players; ++p) field.PaintField(p, 12); // fills the glyph cache
-    const long before = g_allocations;
+    const long before = g_allocations, flipsBefore = s.host.flips;
     int step = 0;
     for (auto _ : state) {
         for (int p = 0; p < players; ++p) field.PaintField(p, 11 + step % 4);
         ++step;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    const auto perFrame = [&](long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["allocs/frame"] = perFrame(g_allocations - before);
+    state.counters["flips/frame"] = perFrame(s.host.flips - flipsBefore);
 }
 void BM_PaintFieldUltra(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_ULTRA); }
 void BM_PaintFieldDemo(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_DEMO); }
