@@ -117,6 +117,17 @@ void BM_ComposePlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposePlayFrame);
 
+// One mixed Japanese and English line of text, as the menus draw many of them, glyphs cached.
+void BM_PaintTextLine(benchmark::State& state) {
+    Stage& s = TheStage();
+    const auto size = static_cast<int32_t>(state.range(0));
+    s.sp.PaintString(clsSP::BOXTYPE_ENABLE, "キー設定 Key Config 12345", 40, 200, size);
+    const long before = g_allocations;
+    for (auto _ : state) s.sp.PaintString(clsSP::BOXTYPE_ENABLE, "キー設定 Key Config 12345", 40, 200, size);
+    state.counters["allocs/line"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PaintTextLine)->Arg(9)->Arg(16)->Arg(20);
+
 // PaintField of a mode with every cell of every well filled and a marked row wiping; one
 // iteration paints every well of the mode (two in the battle).
 void PaintFieldOf(benchmark::State& state, int32_t mode) {
