@@ -1,5 +1,6 @@
-// Program entry: the real window, or one clear line when there is no display.
+// Program entry: the real window, or one clear message when the game cannot start.
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "flow/ModuleMain.h"
@@ -13,6 +14,14 @@ int main() {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    ModuleMain program(*host);
-    return program.Main();
+    try {
+        ModuleMain program(*host);
+        return program.Main();
+    } catch (const std::exception& e) {
+        // Something the game cannot do without is missing (its font, say): say what, also to a
+        // player who started it from a desktop menu and sees no terminal.
+        std::fprintf(stderr, "falkrim: %s\n", e.what());
+        host->MessageBox(e.what(), "falKRIM", Host::Buttons::Ok, Host::Icon::Error);
+        return 1;
+    }
 }

@@ -51,7 +51,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 TextRenderer::TextRenderer() {
     fontFile_ = FindFace();
     if (fontFile_.empty())
-        throw std::runtime_error("falkrim needs the IPAGothic font (Debian package fonts-ipafont-gothic)");
+        throw std::runtime_error("the IPAGothic font is missing (Debian package fonts-ipafont-gothic)");
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf failed to start: ") + TTF_GetError());
 }
 
