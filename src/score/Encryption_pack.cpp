@@ -88,9 +88,10 @@ bool Encryption::DeCompress(std::vector<uint8_t>& baseBytes, const std::vector<u
     const size_t workArea = 3 * static_cast<size_t>(bufferSize) + 1;
     std::vector<uint8_t> out;
     out.reserve(std::min(workArea, 4 * compBytes.size()));
-    // Appends count copies of the unit; false when it would pass the work area or is empty.
+    // Appends count copies of the unit (none for a count of 0); false when they would pass the
+    // work area.
     auto emit = [&](std::initializer_list<uint8_t> unit, size_t count) {
-        if (count == 0 || out.size() + unit.size() * count > workArea) return false;
+        if (out.size() + unit.size() * count > workArea) return false;
         for (size_t i = 0; i < count; ++i) out.insert(out.end(), unit);
         return true;
     };

@@ -15,10 +15,10 @@ constexpr const char* kCannotWrite = "スコアデータを書き込めません
 std::string Damaged(int type) { return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました"; }
 
 constexpr int32_t kUnpackBuffer = 4096;
-// Every unit of a packed stream yields at least one byte and takes at most four (with the byte
+// Every unit of a packed stream that yields bytes takes at most four per byte (with the byte
 // that leaves the run state before it), so a stream of more than 4 * work area + 1 bytes cannot
-// unpack into the work area. Lines that would decode to such a stream fail unpacking without
-// being read in full.
+// unpack into the work area unless padded with units of no bytes, which no save writes. Lines
+// that would decode to such a stream are refused as damaged without being read in full.
 constexpr size_t kWorkArea = 3 * kUnpackBuffer + 1;
 constexpr size_t kLongestPacked = 4 * kWorkArea + 1;
 constexpr size_t kLongestLine = 4 * (kLongestPacked / 3 + 1);

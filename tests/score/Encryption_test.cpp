@@ -164,9 +164,6 @@ TEST_F(EncryptionTest, UnpackerRejectsBrokenStreamsAndKeepsItsOutput) {
         {0x66, 1, 2},          // pair unit cut short
         {0x88, 5},             // run unit cut short
         {0x88, 5, 4, 7},       // run state: X without N
-        {0x88, 5, 0},          // a unit of no bytes
-        {0x66, 1, 2, 0},
-        {0x88, 5, 1, 6, 0},
     };
     for (const Bytes& packed : broken) {
         Bytes out{42};
@@ -187,6 +184,12 @@ TEST_F(EncryptionTest, UnpackerStaysInsideItsWorkArea) {
     EXPECT_EQ(out, Bytes{42});
     // The unpacker reads a foreign run of 0x66 in the run state as a plain run.
     EXPECT_EQ(Unpacked({0x88, 0, 1, 0x66, 3}), (Bytes{0, 0x66, 0x66, 0x66}));
+}
+
+TEST_F(EncryptionTest, UnitsOfNoRepeatsUnpackToNothing) {
+    EXPECT_EQ(Unpacked({0x88, 5, 0}), Bytes{});
+    EXPECT_EQ(Unpacked({0x66, 1, 2, 0, 3}), Bytes{3});
+    EXPECT_EQ(Unpacked({0x88, 5, 1, 6, 0, 0x88, 7}), (Bytes{5, 7})) << "the run state is kept";
 }
 
 TEST_F(EncryptionTest, UnpackingWithoutBufferSizeShowsTheDebugBox) {

@@ -217,6 +217,7 @@ TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
         {"a full work area", [&] { WritePacked(Zeros(49)); }, Damaged(4)},
         {"a megabyte line", [&] { WriteAll(path, std::string(1 << 20, 'G')); }, Damaged(3)},
         {"no whole values", [&] { WritePacked({1, 2, 3}); }, Damaged(4)},
+        {"no values", [&] { WritePacked({0x88, 5, 0}); }, Damaged(4)},
         {"too few values", [&] { WritePacked({1, 2, 3, 4}); }, Damaged(1)},
         {"too many values", [&] { WriteValues(std::vector<int32_t>(523, 0)); }, Damaged(1)},
         {"a changed score", [&] { WriteValues(image); }, Damaged(5)},
