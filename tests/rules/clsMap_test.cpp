@@ -348,6 +348,38 @@ TEST_F(clsMapTest, HazardRowsHaveTheirBlockCounts) {
     }
 }
 
+// Replaying the random source: per row, FWidth stirring swaps of a random entry with the entry of
+// that row's number (the list carrying over to the next row), then the block count, then one code
+// per block, placed on the first columns of the list.
+TEST_F(clsMapTest, HazardDrawsTheRandomSourceInItsOrder) {
+    struct Case {
+        int32_t w, hz;
+    };
+    for (Case k : {Case{10, 5}, Case{14, 2}}) {
+        std::vector<double> draws(400);
+        G_Basic::Randomize();
+        map.EraseMap(0, 0, k.w, 20);
+        for (double& d : draws) d = G_Basic::Rnd();
+        G_Basic::Randomize();
+        map.EraseMap(0, 0, k.w, 20);
+        GridCopy want = Snapshot();
+        map.SetHazard(k.hz);
+
+        size_t next = 0;
+        auto below = [&](int32_t n) { return static_cast<int32_t>(draws.at(next++) * n); };
+        std::vector<int32_t> perm(k.w + 1);
+        for (int32_t c = 1; c <= k.w; ++c) perm[c] = c;
+        const int32_t n = 2 * k.hz;
+        for (int32_t i = 1; i <= n; ++i) {
+            for (int32_t s = 0; s < k.w; ++s) std::swap(perm[below(k.w) + 1], perm[i]);
+            const int32_t m = i < n - 1 ? below(k.w - 1) : i == n - 1 ? below(3) + k.w - 4 : below(2) + k.w - 2;
+            for (int32_t b = 1; b <= m; ++b) want[perm[b] * clsMap::GRID_ROWS + i] = below(8) + 1;
+        }
+        EXPECT_EQ(Snapshot(), want) << k.w << " wide, hz " << k.hz;
+        EXPECT_EQ(G_Basic::Rnd(), draws[next]) << "no draw after the last block";
+    }
+}
+
 TEST_F(clsMapTest, HazardZeroLeavesTheWellEmpty) {
     const GridCopy before = Snapshot();
     map.SetHazard(0);
