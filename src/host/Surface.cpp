@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -198,38 +199,60 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
     }
 }
 
-// Resamples rows first, then columns, in floating point; runs once per picture at load.
+// Resamples along one axis, then the other, in floating point; runs once per picture at load.
+// The pass that leaves the smaller picture in between goes first, so a very tall or very wide
+// picture needs no more working memory than a square one.
 void Surface::StretchHalftone(const Surface& src, int dx, int dy, int w, int h) {
     if (w <= 0 || h <= 0) return;
     const int sw = src.Width(), sh = src.Height();
     const std::vector<Tap> across = Taps(sw, w), down = Taps(sh, h);
-    std::vector<float> rows(static_cast<size_t>(sh) * w * 3);
-    for (int y = 0; y < sh; ++y) {
-        const uint32_t* in = src.Row(y);
-        float* out = &rows[static_cast<size_t>(y) * w * 3];
-        for (int x = 0; x < w; ++x) {
-            const Tap& t = across[static_cast<size_t>(x)];
-            float r = 0, g = 0, b = 0;
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const uint32_t p = in[t.first + static_cast<int>(k)];
-                r += t.weights[k] * static_cast<float>(p >> 16 & 0xff);
-                g += t.weights[k] * static_cast<float>(p >> 8 & 0xff);
-                b += t.weights[k] * static_cast<float>(p & 0xff);
+    const bool rowsFirst = static_cast<long long>(sh) * w <= static_cast<long long>(h) * sw;
+    const int midW = rowsFirst ? w : sw, midH = rowsFirst ? sh : h;
+    std::vector<float> mid(static_cast<size_t>(midW) * midH * 3);
+    // Each output pixel of a line, from the taps of its position along that line.
+    const auto resample = [](int lines, const std::vector<Tap>& taps, auto read, auto write) {
+        for (int line = 0; line < lines; ++line)
+            for (int at = 0; at < static_cast<int>(taps.size()); ++at) {
+                const Tap& t = taps[static_cast<size_t>(at)];
+                float r = 0, g = 0, b = 0;
+                for (size_t k = 0; k < t.weights.size(); ++k) {
+                    const std::array<float, 3> p = read(line, t.first + static_cast<int>(k));
+                    r += t.weights[k] * p[0], g += t.weights[k] * p[1], b += t.weights[k] * p[2];
+                }
+                write(line, at, r, g, b);
             }
-            out[x * 3] = r, out[x * 3 + 1] = g, out[x * 3 + 2] = b;
-        }
-    }
+    };
+    const auto source = [&src](int x, int y) {
+        const uint32_t p = src.Row(y)[x];
+        return std::array<float, 3>{static_cast<float>(p >> 16 & 0xff), static_cast<float>(p >> 8 & 0xff),
+                                    static_cast<float>(p & 0xff)};
+    };
+    const auto fromMid = [&](int x, int y) {
+        const float* p = &mid[(static_cast<size_t>(y) * midW + x) * 3];
+        return std::array<float, 3>{p[0], p[1], p[2]};
+    };
+    const auto toMid = [&](int x, int y, float r, float g, float b) {
+        float* p = &mid[(static_cast<size_t>(y) * midW + x) * 3];
+        p[0] = r, p[1] = g, p[2] = b;
+    };
     const auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    for (int y = 0; y < h; ++y) {
-        const Tap& t = down[static_cast<size_t>(y)];
-        for (int x = 0; x < w; ++x) {
-            float r = 0, g = 0, b = 0;
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* p = &rows[(static_cast<size_t>(t.first) + k) * w * 3 + static_cast<size_t>(x) * 3];
-                r += t.weights[k] * p[0], g += t.weights[k] * p[1], b += t.weights[k] * p[2];
-            }
-            SetPixel(dx + x, dy + y, {channel(r), channel(g), channel(b)});
-        }
+    const auto toTarget = [&](int x, int y, float r, float g, float b) {
+        SetPixel(dx + x, dy + y, {channel(r), channel(g), channel(b)});
+    };
+    if (rowsFirst) {
+        resample(
+            sh, across, [&](int y, int x) { return source(x, y); },
+            [&](int y, int x, float r, float g, float b) { toMid(x, y, r, g, b); });
+        resample(
+            w, down, [&](int x, int y) { return fromMid(x, y); },
+            [&](int x, int y, float r, float g, float b) { toTarget(x, y, r, g, b); });
+    } else {
+        resample(
+            sw, down, [&](int x, int y) { return source(x, y); },
+            [&](int x, int y, float r, float g, float b) { toMid(x, y, r, g, b); });
+        resample(
+            h, across, [&](int y, int x) { return fromMid(x, y); },
+            [&](int y, int x, float r, float g, float b) { toTarget(x, y, r, g, b); });
     }
 }
 

@@ -67,6 +67,28 @@ TEST(Surface, HalftoneStretchAveragesColours) {
     EXPECT_GT(wide.GetPixel(4, 0).r, wide.GetPixel(3, 0).r);
 }
 
+// A replacement wallpaper one pixel wide and millions of pixels tall (or the other way round)
+// is a picture like any other: it fills the screen, red half and blue half, and its working
+// memory does not grow with its length times the screen's width.
+TEST(Surface, HalftoneStretchOfALongThinPicture) {
+    constexpr int kLong = 4'000'000;
+    for (const bool tall : {true, false}) {
+        SCOPED_TRACE(tall);
+        Surface thin(tall ? 1 : kLong, tall ? kLong : 1);
+        const int half = kLong / 2;
+        thin.FillRect(0, 0, tall ? 1 : half, tall ? half : 1, {255, 0, 0});
+        thin.FillRect(tall ? 0 : half, tall ? half : 0, tall ? 1 : half, tall ? half : 1, {0, 0, 255});
+        Surface wall(640, 480);
+        wall.StretchHalftone(thin, 0, 0, 640, 480);
+        const int x = tall ? 639 : 319, y = tall ? 239 : 479;
+        const Color red = wall.GetPixel(x, y), blue = wall.GetPixel(tall ? 0 : 320, tall ? 240 : 0);
+        EXPECT_GE(red.r, 254);
+        EXPECT_EQ(red.b, 0);
+        EXPECT_EQ(blue.r, 0);
+        EXPECT_GE(blue.b, 254);
+    }
+}
+
 TEST(Surface, PicturesLoadInEveryFormatItWrites) {
     Surface s(7, 5);
     s.FillRect(0, 0, 7, 5, {40, 80, 120});
