@@ -6,6 +6,15 @@
 
 namespace {
 
+std::string HeaderLine(std::string_view section) {
+    std::string line;
+    line.reserve(section.size() + 2);
+    line += '[';
+    line += section;
+    line += ']';
+    return line;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view TrimLeft(std::string_view s) {
@@ -161,7 +170,7 @@ void ProfileText::SetValue(std::string_view section, std::string_view key, std::
     const std::string entry = std::string(key) + "=" + std::string(value);
     const auto span = FindSection(section);
     if (!span) {
-        InsertLines(text_.size(), {"[" + std::string(section) + "]", entry});
+        InsertLines(text_.size(), {HeaderLine(section), entry});
         return;
     }
     for (size_t pos = span->bodyBegin; pos < span->bodyEnd;) {
@@ -179,7 +188,7 @@ void ProfileText::SetValue(std::string_view section, std::string_view key, std::
 void ProfileText::SetSection(std::string_view section, const std::vector<std::string>& lines) {
     const auto span = FindSection(section);
     if (!span) {
-        std::vector<std::string> block{"[" + std::string(section) + "]"};
+        std::vector<std::string> block{HeaderLine(section)};
         block.insert(block.end(), lines.begin(), lines.end());
         InsertLines(text_.size(), block);
         return;
