@@ -19,7 +19,9 @@ protected:
         MediaFiles::Write(dir / "notes.txt", {'h', 'e', 'l', 'l', 'o'});
     }
     uint32_t Send(const std::string& command) { return media.SendString(command, reply); }
-    std::string Q(const char* name) const { return "\"" + (dir / name).string() + "\""; }
+    std::string Q(const char* name) const {
+        return std::string(1, '"').append((dir / name).string()).append(1, '"');
+    }
 
     std::filesystem::path dir;
     VirtualMedia media;

@@ -18,7 +18,7 @@ protected:
         writer.BufferInitialize(clsBGM::SOUND_COUNT);
         for (int i = 0; i < clsBGM::SOUND_COUNT; ++i) {
             sounds.push_back(MediaFiles::Wav(10 + i));
-            const auto path = dir / ("s" + std::to_string(i) + ".wav");
+            const auto path = dir / std::string("s").append(std::to_string(i)).append(".wav");
             MediaFiles::Write(path, sounds.back());
             writer.SoundRead(i, path.string());
         }
