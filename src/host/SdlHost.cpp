@@ -3,7 +3,10 @@
 
 #include <SDL.h>
 
+#include <langinfo.h>
+
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,9 +28,20 @@ bool IsHeadlessFallback() {
     return !asked || std::strcmp(asked, driver) != 0;
 }
 
+// X11 message boxes draw their Japanese text only under a UTF-8 character type, and SDL takes
+// the locale afresh from the environment for each box; a session that names no UTF-8 locale
+// therefore gets one named for this process.
+void UseUtf8Characters() {
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    if (chosen && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 } // namespace
 
 SdlHost::SdlHost() {
+    UseUtf8Characters();
     // Present by copying through X shared memory, not through a software OpenGL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || IsHeadlessFallback()) {

@@ -61,26 +61,40 @@ bool SmokeProcess::Start(const std::vector<std::string>& unset) {
     return rc == 0;
 }
 
-std::optional<Window> SmokeProcess::FindWindow() {
+std::optional<Window> SmokeProcess::FindWindow(const char* title) {
     if (!display_) return std::nullopt;
     for (int attempt = 0; attempt < 200; ++attempt) {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
             std::optional<Window> found;
-            for (unsigned i = 0; i < count && !found; ++i) {
-                char* name = nullptr;
-                if (XFetchName(display_, children[i], &name) && name) {
-                    if (std::strcmp(name, "falKRIM") == 0) found = children[i];
-                    XFree(name);
-                }
-            }
+            for (unsigned i = 0; i < count && !found; ++i)
+                if (Title(children[i]) == title) found = children[i];
             if (children) XFree(children);
             if (found) return found;
         }
         std::this_thread::sleep_for(50ms);
     }
     return std::nullopt;
+}
+
+// The title as a desktop reads it: the UTF-8 _NET_WM_NAME, which a program in a UTF-8 locale sets
+// (its WM_NAME then has a type XFetchName does not read).
+std::string SmokeProcess::Title(Window w) {
+    const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, w, name, 0, 256, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return title;
 }
 
 XWindowAttributes SmokeProcess::Attributes(Window w) {

@@ -26,11 +26,12 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
 
     Display* display() const { return display_; }
-    // The top-level window titled "falKRIM", waited for up to ten seconds.
-    std::optional<Window> FindWindow();
+    // The top-level window with this title, waited for up to ten seconds.
+    std::optional<Window> FindWindow(const char* title = "falKRIM");
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    std::string Title(Window w);
 
     // Polls the condition for up to two seconds.
     bool WaitFor(const std::function<bool()>& condition);

@@ -72,9 +72,13 @@ TEST(Smoke, KeyPressReachesTheReceiverAsVirtualKey) {
         host.DoEvents();
         host.Sleep(10);
     }
-    ASSERT_EQ(std::system("xdotool search --name '^falKRIM$' windowfocus --sync key --delay 20 Return z Left F2"
-                          " >/dev/null 2>&1"),
-              0);
+    SmokeProcess x;
+    const std::optional<Window> window = x.FindWindow();
+    ASSERT_TRUE(window);
+    const std::string keys = std::string("xdotool windowfocus --sync ")
+                                 .append(std::to_string(*window))
+                                 .append(" key --delay 20 Return z Left F2 >/dev/null 2>&1");
+    ASSERT_EQ(std::system(keys.c_str()), 0);
     for (int i = 0; i < 100 && recorder.up.size() < 4; ++i) {
         host.DoEvents();
         host.Sleep(10);
