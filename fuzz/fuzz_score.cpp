@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 #include "score/clsScore.h"
 

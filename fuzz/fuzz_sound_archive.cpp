@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 #include "sound/SoundArchive.h"
 

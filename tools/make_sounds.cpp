@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/ConsoleHost.h"
 #include "sound/SoundArchive.h"
 #include "sound/WaveImage.h"

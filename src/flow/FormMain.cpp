@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "flow/WindowClosed.h"
 #include "host/EmbeddedAssets.h"

@@ -1,7 +1,7 @@
 // Start-up, the idle event wait and the orderly shutdown.
 #include "flow/ModuleMain.h"
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "flow/WindowClosed.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"

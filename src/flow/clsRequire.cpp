@@ -1,7 +1,7 @@
 // The game setup selection: cursors and values with their wrapping, unlocks, the record entry.
 #include "flow/clsRequire.h"
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "score/clsScore.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "settings/IniFiler.h"
 
 namespace {

@@ -74,6 +74,10 @@ public:
 
     const KeyMapArray& KeyMap() const { return keyMap_; }
 
+    // The key configuration screen with the cursor on slot cur, waiting for a key when isWait;
+    // ends with a flip (src/render/clsKeyCtrl_paint.cpp).
+    void PaintConfig(int32_t cur, bool isWait);
+
 private:
     // One player's held keys and locks.
     struct KeyStatusRecord {
@@ -100,5 +104,5 @@ private:
     std::array<bool, 256> keyEnable_{};
     std::array<KeyStatusRecord, 2> keyStatus_{};
     bool multiKey_ = true;
-    [[maybe_unused]] clsSP* sp_ = nullptr; // drawn on by the key configuration screen
+    clsSP* sp_ = nullptr; // drawn on by the key configuration screen
 };

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/Host.h"
 #include "host/Surface.h"
 

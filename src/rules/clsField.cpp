@@ -4,7 +4,7 @@
 #include <cassert>
 #include <utility>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "render/clsSP.h"
 
 namespace {

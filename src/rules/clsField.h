@@ -7,6 +7,7 @@
 #include "rules/PlayerField.h"
 #include "rules/clsMap.h"
 
+class clsRequire;
 class clsSP;
 class clsScore;
 
@@ -74,6 +75,25 @@ public:
     // without the word PAUSE.
     void PaintField(int32_t pIdx, int32_t clsCount);
     void PaintPause(bool isPrintString);
+
+    // The attract demo: plays frame 0..360 of the scripted pass on the first well and draws it.
+    void PaintDemo(int32_t clsCount);
+
+    // Menu screens (src/render/clsField_menu.cpp). A base painter draws the background and is
+    // followed by its menu painter, which flips.
+    void PaintSelectBaseTop();
+    void PaintSelectTop(int32_t Index);
+    void PaintSelectBase1P();
+    void PaintSelectBase2P();
+    void PaintSelectA(const clsRequire& cREQ);
+    void PaintSelectB(const clsRequire& cREQ);
+    void PaintSelect2P(const clsRequire& cREQ);
+
+    // Result tallies up to step cnt (0..6), with a flip (src/render/clsField_result.cpp).
+    // PaintScoreB shows dropCnt as the drop points at step 5 and returns true when dropCnt has
+    // passed the game's drop points, which are then shown instead.
+    void PaintScoreA(int32_t cnt);
+    bool PaintScoreB(int32_t cnt, int32_t dropCnt);
 
 private:
     // The well a hazard, check or clear acts on.

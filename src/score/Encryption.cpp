@@ -4,7 +4,7 @@
 #include <chrono>
 #include <numeric>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 
 namespace {
 

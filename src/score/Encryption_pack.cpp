@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 
 // The packed stream is read in two states. In the literal state a byte stands for itself,
 // except 0x66 X Y N (the pair X Y, N times) and 0x88 X N (X, N times, then the run state). In the

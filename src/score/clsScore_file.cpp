@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/AtomicFile.h"
 
 namespace {

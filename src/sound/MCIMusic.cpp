@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/MediaLayer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/MediaLayer.h"
 
 MCISound::~MCISound() { SoundStop(); }

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/MediaLayer.h"
 #include "settings/IniFiler.h"
 #include "sound/SoundArchive.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "host/EmbeddedAssets.h"
 #include "host/VirtualHost.h"

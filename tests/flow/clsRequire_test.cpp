@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/HostEvents.h"
 #include "host/VirtualHost.h"
 #include "score/clsScore.h"

@@ -7,7 +7,7 @@
 
 #include "DefaultKeyFile.h"
 #include "TempFolder.h"
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 
 namespace {

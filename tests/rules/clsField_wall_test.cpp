@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "render/PainterFixture.h"
 #include "rules/clsField.h"
 

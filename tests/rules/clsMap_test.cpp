@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <climits>
 #include <random>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 
 namespace {

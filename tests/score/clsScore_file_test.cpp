@@ -13,7 +13,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "MediaFiles.h"
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/ConsoleHost.h"
 
 namespace {

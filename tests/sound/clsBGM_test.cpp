@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaFiles.h"
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 #include "sound/SoundArchive.h"
 

@@ -1,5 +1,5 @@
 // The wait functions in virtual time, the program folder and the random source.
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Waits on the millisecond clock, the program folder and the random source.
-#include "flow/G_Basic.h"
+#include "base/G_Basic.h"
 
 namespace {
 constexpr int32_t kWaitSlice = 5;
