@@ -75,6 +75,25 @@ public:
     static int32_t FallInterval(int32_t level);
 
 private:
+    // PlayMain of each screen state (src/flow/clsPlayer_screens.cpp); the demo, the tally and a
+    // game run timed loops.
+    void RunDemo();
+    void ShowTitle();
+    void RunTally();
+    void ShowResult();
+    void ShowSetup();
+    void ShowKeyConfig();
+
+    // KeyPush of each screen state (src/flow/clsPlayer_keys.cpp; the running game's keys in
+    // src/flow/clsPlayer.cpp).
+    void KeyDemo();
+    void KeyTitle(int16_t KeyCode);
+    void KeyGame(int16_t KeyCode, bool UpDown);
+    void KeyTally(int16_t KeyCode);
+    void KeyResult(int16_t KeyCode);
+    void KeySetup(int16_t KeyCode);
+    void KeyConfig(int16_t KeyCode);
+
     // After a landing: mark full rows and start the flash; then clear, score and bring the next
     // piece in.
     void LandPiece(int32_t pIdx);
