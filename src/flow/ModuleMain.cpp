@@ -3,11 +3,12 @@
 
 #include "base/G_Basic.h"
 #include "flow/WindowClosed.h"
+#include "flow/clsPlayer.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
 
-ModuleMain::ModuleMain(Host& host) : host_(host), form_(*this, host) { G_Basic::SetHost(&host); }
+ModuleMain::ModuleMain(Host& host) : hostScope_(host), form_(*this) {}
 
 ModuleMain::~ModuleMain() { TerminateObjects(); }
 
@@ -19,7 +20,7 @@ int ModuleMain::Main() {
         G_Basic::DoEvents();
         StartObjects();
         // From here the program is driven by window events alone.
-        for (;;) host_.WaitEvents();
+        for (;;) G_Basic::host().WaitEvents();
     } catch (const WindowClosed&) {
     }
     TerminateObjects();
@@ -28,14 +29,14 @@ int ModuleMain::Main() {
 }
 
 void ModuleMain::StartObjects() {
-    G_Basic::SetScreenState(0);
+    G_Basic::SetScreenState(clsPlayer::STATE_STARTUP);
     sp_ = std::make_unique<clsSP>();
     std::array<Surface*, 10> surfaces{};
     form_.SetPictureBox(surfaces);
     sp_->SetPictureBox(surfaces);
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
     keyCtrl_->ClassSP(sp_.get());
-    G_Basic::SetScreenState(1);
+    G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
     // Until the screens exist, the menus' wallpaper stands in for them.
     sp_->WallIndex(6);
     sp_->PaintWall();
@@ -43,8 +44,6 @@ void ModuleMain::StartObjects() {
 }
 
 void ModuleMain::ForwardKey(int16_t /*KeyCode*/, bool /*UpDown*/) {}
-
-void ModuleMain::CloseWindow() { form_.Unload(); }
 
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
