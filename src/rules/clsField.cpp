@@ -96,6 +96,11 @@ bool clsField::SetNewPiece(int32_t pIdx) {
 bool clsField::MoveNowBlock(int32_t pIdx, int32_t arrows) {
     PlayerField& p = players_.at(pIdx);
     if (!maps_[pIdx].MovePiece(p.PieceType, p.PieceTurn, p.PieceX, p.PieceY, arrows)) return false;
+    ApplyMove(p, arrows);
+    return true;
+}
+
+void clsField::ApplyMove(PlayerField& p, int32_t arrows) {
     switch (arrows) {
     case MOVE_LEFT: --p.PieceX; break;
     case MOVE_RIGHT: ++p.PieceX; break;
@@ -104,7 +109,6 @@ bool clsField::MoveNowBlock(int32_t pIdx, int32_t arrows) {
     case TURN_RIGHT: p.PieceTurn = (p.PieceTurn + 3) % 4; break;
     default: break;
     }
-    return true;
 }
 
 clsMap& clsField::SharedRuleMap(int32_t pIdx) { return maps_.at(playMode_ == PLAYMODE_2PLAY ? pIdx : 0); }
