@@ -26,6 +26,8 @@ constexpr int32_t kPieces = 120;
 constexpr int32_t kEntryRow = 30;
 constexpr int32_t kLastFrame = 130; // every piece rests by this frame
 constexpr int32_t kTypeI = 5;
+constexpr int32_t kTypeO = 6;
+constexpr size_t PLAIN_SHAPES = 3;
 constexpr uint32_t kRounds = 200; // tilings tried before giving up
 
 struct Cell {
@@ -64,6 +66,15 @@ std::vector<Shape> FixedShapes(const clsMap& map) {
             });
             if (!seen) shapes.push_back(s);
         }
+    // The letters are built mostly of upright I and O pieces, so that few colours break their
+    // strokes up: those two and the flat I come first.
+    const auto rank = [](const Shape& s) {
+        const std::array<std::pair<int32_t, int32_t>, PLAIN_SHAPES> plain{
+            {{kTypeI, 1}, {kTypeO, 0}, {kTypeI, 0}}};
+        return std::find(plain.begin(), plain.end(), std::make_pair(s.type, s.turn)) - plain.begin();
+    };
+    std::stable_sort(shapes.begin(), shapes.end(),
+                     [&](const Shape& a, const Shape& b) { return rank(a) < rank(b); });
     return shapes;
 }
 
@@ -133,42 +144,57 @@ bool HasDropOrder(const std::vector<Piece>& pieces) {
     return true;
 }
 
-// Covers one part with pieces, lowest free cell first. A piece must stand on the floor or on a
-// cell of the picture outside itself, since nothing in the well holds a piece from the side.
+// Covers one part with pieces, always at the first free cell of the part: row by row for the
+// narrow letters, column by column for the long flat base, so that the free edge stays short. A
+// piece must stand on the floor or on a cell of the picture outside itself, since nothing in the
+// well holds a piece from the side.
 class Tiler {
   public:
-    Tiler(const std::vector<Shape>& shapes, uint32_t seed) : shapes_(shapes), random_(seed) {}
+    // A letter tries the plain shapes first most of the time; the base never uses them, so that
+    // the letters stand out from it in colour.
+    Tiler(const std::vector<Shape>& shapes, uint32_t seed, bool letter)
+        : shapes_(shapes), random_(seed), letter_(letter) {}
 
-    std::optional<std::vector<Piece>> Tile(const std::vector<Cell>& part) {
-        part_ = &part;
+    std::optional<std::vector<Piece>> Tile(const std::vector<Cell>& part, bool columnFirst) {
+        scan_ = part;
+        first_ = columnFirst ? ColumnFirst : Before;
+        std::sort(scan_.begin(), scan_.end(), first_);
+        inPart_ = {};
+        for (const Cell c : part)
+            inPart_[c.col][c.row] = true;
         board_ = {};
         pieces_.clear();
-        budget_ = 2'000'000;
+        budget_ = 100'000;
         if (Cover(0)) return pieces_;
         return std::nullopt;
     }
 
   private:
-    bool InPart(Cell c) const { return std::binary_search(part_->begin(), part_->end(), c, Before); }
+    static bool ColumnFirst(Cell a, Cell b) { return a.col != b.col ? a.col < b.col : a.row < b.row; }
 
     bool Cover(size_t from) {
-        while (from < part_->size() && board_[(*part_)[from].col][(*part_)[from].row] != 0)
+        while (from < scan_.size() && board_[scan_[from].col][scan_[from].row] != 0)
             ++from;
-        if (from == part_->size()) return HasDropOrder(pieces_);
+        if (from == scan_.size()) return HasDropOrder(pieces_);
         if (--budget_ < 0) return false;
-        const Cell at = (*part_)[from];
-        std::vector<size_t> order(shapes_.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        for (size_t i = order.size() - 1; i > 0; --i)
-            std::swap(order[i], order[random_() % (i + 1)]);
+        const Cell at = scan_[from];
+        std::vector<size_t> order;
+        for (size_t i = letter_ ? 0 : PLAIN_SHAPES; i < shapes_.size(); ++i)
+            order.push_back(i);
+        // Now and then the plain shapes lose their lead, which gives the tops their flat pieces.
+        const size_t keep = letter_ && random_() % 4 != 0 ? PLAIN_SHAPES : 0;
+        for (size_t i = order.size() - 1; i > keep; --i)
+            std::swap(order[i], order[keep + random_() % (i + 1 - keep)]);
         for (const size_t k : order) {
             const Shape& s = shapes_[k];
-            Piece p{s.type, s.turn, at.col - s.cells[0].col, at.row - s.cells[0].row, {}};
+            const Cell anchor = *std::min_element(s.cells.begin(), s.cells.end(), first_);
+            Piece p{s.type, s.turn, at.col - anchor.col, at.row - anchor.row, {}};
             bool fits = true, stands = false;
             for (int i = 0; i < 4; ++i) {
-                p.cells[i] = {p.x + s.cells[i].col, p.y + s.cells[i].row};
-                fits = fits && InPart(p.cells[i]) && board_[p.cells[i].col][p.cells[i].row] == 0;
+                const Cell c{p.x + s.cells[i].col, p.y + s.cells[i].row};
+                p.cells[i] = c;
+                fits = fits && c.col >= 1 && c.col <= kWidth && c.row >= 1 && c.row <= kHeight &&
+                       inPart_[c.col][c.row] && board_[c.col][c.row] == 0;
             }
             if (!fits) continue;
             for (const Cell c : p.cells) {
@@ -193,7 +219,10 @@ class Tiler {
 
     const std::vector<Shape>& shapes_;
     std::mt19937 random_;
-    const std::vector<Cell>* part_ = nullptr;
+    bool letter_;
+    std::vector<Cell> scan_;
+    bool (*first_)(Cell, Cell) = Before;
+    std::array<std::array<bool, kHeight + 1>, kWidth + 2> inPart_{};
     Board board_{};
     std::vector<Piece> pieces_;
     long budget_ = 0;
@@ -305,8 +334,9 @@ std::optional<std::vector<Piece>> TilePicture(const std::vector<Shape>& shapes, 
     std::vector<Piece> pieces;
     uint32_t seed = round * 1000 + 1;
     for (const auto& part : Parts()) {
-        Tiler tiler(shapes, seed++);
-        const auto tiles = part.size() % 4 == 0 ? tiler.Tile(part) : std::nullopt;
+        const bool letter = part[0].row > DemoLetters::BASE_TOP;
+        Tiler tiler(shapes, seed++, letter);
+        const auto tiles = part.size() % 4 == 0 ? tiler.Tile(part, !letter) : std::nullopt;
         if (!tiles) {
             std::cerr << "no tiling for the part at column " << part[0].col << ", row " << part[0].row << " ("
                       << part.size() << " cells)\n";
@@ -428,8 +458,7 @@ int main(int argc, char** argv) {
     std::optional<std::vector<Piece>> script;
     for (uint32_t round = 0; round < kRounds && !script; ++round) {
         const auto pieces = TilePicture(shapes, round);
-        if (!pieces) return 1;
-        if (HighEnough(*pieces)) script = Orderer(*pieces).Order();
+        if (pieces && HighEnough(*pieces)) script = Orderer(*pieces).Order();
     }
     if (!script) {
         std::cerr << "no tiling found plays out\n";
