@@ -1,5 +1,7 @@
-// make_demo: tiles the demo's picture with pieces, finds an entry order the grid rules play out, writes the
-// script table.
+// make_demo: lays the attract demo's picture out in pieces and an entry order, and writes the script.
+//
+// It tiles the picture with pieces, finds an order of entry that the grid rules play out frame
+// by frame, checks the whole pass and the finale, and writes the table.
 //
 // Usage: make_demo <output .cpp>. The picture comes from DemoLetters.h. The search is
 // deterministic: the same picture always gives the same table.
@@ -7,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoLetters.h"
@@ -27,7 +31,7 @@ constexpr int32_t kEntryRow = 30;
 constexpr int32_t kLastFrame = 130; // every piece rests by this frame
 constexpr int32_t kTypeI = 5;
 constexpr int32_t kTypeO = 6;
-constexpr size_t PLAIN_SHAPES = 3;
+constexpr size_t kPlainShapes = 3;
 constexpr uint32_t kRounds = 200; // tilings tried before giving up
 
 struct Cell {
@@ -46,7 +50,7 @@ struct Piece {
     std::array<Cell, 4> cells; // grid cells at rest
 };
 
-bool Before(Cell a, Cell b) {
+bool RowFirst(Cell a, Cell b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
 }
 
@@ -60,7 +64,7 @@ std::vector<Shape> FixedShapes(const clsMap& map) {
             for (int32_t r = 0; r < 4; ++r)
                 for (int32_t c = 0; c < 4; ++c)
                     if (map.Shapes(type, turn, r, c) == 1) s.cells[n++] = {c, -r};
-            std::sort(s.cells.begin(), s.cells.end(), Before);
+            std::sort(s.cells.begin(), s.cells.end(), RowFirst);
             const bool seen = std::any_of(shapes.begin(), shapes.end(), [&](const Shape& o) {
                 return o.type == type && o.cells == s.cells;
             });
@@ -69,7 +73,7 @@ std::vector<Shape> FixedShapes(const clsMap& map) {
     // The letters are built mostly of upright I and O pieces, so that few colours break their
     // strokes up: those two and the flat I come first.
     const auto rank = [](const Shape& s) {
-        const std::array<std::pair<int32_t, int32_t>, PLAIN_SHAPES> plain{
+        const std::array<std::pair<int32_t, int32_t>, kPlainShapes> plain{
             {{kTypeI, 1}, {kTypeO, 0}, {kTypeI, 0}}};
         return std::find(plain.begin(), plain.end(), std::make_pair(s.type, s.turn)) - plain.begin();
     };
@@ -107,7 +111,7 @@ std::vector<std::vector<Cell>> Parts() {
                     todo.push_back(n);
                 }
             }
-            std::sort(part.begin(), part.end(), Before);
+            std::sort(part.begin(), part.end(), RowFirst);
             parts.push_back(part);
         }
     return parts;
@@ -157,7 +161,7 @@ class Tiler {
 
     std::optional<std::vector<Piece>> Tile(const std::vector<Cell>& part, bool columnFirst) {
         scan_ = part;
-        first_ = columnFirst ? ColumnFirst : Before;
+        first_ = columnFirst ? ColumnFirst : RowFirst;
         std::sort(scan_.begin(), scan_.end(), first_);
         inPart_ = {};
         for (const Cell c : part)
@@ -179,10 +183,10 @@ class Tiler {
         if (--budget_ < 0) return false;
         const Cell at = scan_[from];
         std::vector<size_t> order;
-        for (size_t i = letter_ ? 0 : PLAIN_SHAPES; i < shapes_.size(); ++i)
+        for (size_t i = letter_ ? 0 : kPlainShapes; i < shapes_.size(); ++i)
             order.push_back(i);
         // Now and then the plain shapes lose their lead, which gives the tops their flat pieces.
-        const size_t keep = letter_ && random_() % 4 != 0 ? PLAIN_SHAPES : 0;
+        const size_t keep = letter_ && random_() % 4 != 0 ? kPlainShapes : 0;
         for (size_t i = order.size() - 1; i > keep; --i)
             std::swap(order[i], order[keep + random_() % (i + 1 - keep)]);
         for (const size_t k : order) {
@@ -221,7 +225,7 @@ class Tiler {
     std::mt19937 random_;
     bool letter_;
     std::vector<Cell> scan_;
-    bool (*first_)(Cell, Cell) = Before;
+    bool (*first_)(Cell, Cell) = RowFirst;
     std::array<std::array<bool, kHeight + 1>, kWidth + 2> inPart_{};
     Board board_{};
     std::vector<Piece> pieces_;

@@ -1,5 +1,4 @@
-// The attract demo: a whole pass keeps every rule of the script, the first frames, a blocked entry, repeated
-// passes, snapshots.
+// The attract demo: every rule of the script over a whole pass, first frames, a blocked entry, two passes.
 #include "rules/clsField.h"
 
 #include <gtest/gtest.h>
