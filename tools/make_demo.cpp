@@ -134,6 +134,7 @@ std::vector<std::vector<int>> BelowLinks(const std::vector<Piece>& pieces) {
     return below;
 }
 
+// True when the pieces can rest one after another, each only on pieces that rest before it.
 bool HasDropOrder(const std::vector<Piece>& pieces) {
     const auto below = BelowLinks(pieces);
     std::vector<bool> done(pieces.size(), false);
