@@ -1,6 +1,7 @@
 // Window sizing and event forwarding of the game window.
 #include "flow/FormMain.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/G_Basic.h"
@@ -14,22 +15,28 @@ FormMain::FormMain(ModuleMain& module, Host& host) : module_(module), host_(host
 
 void FormMain::Show() {
     host_.SetEvents(this);
+    IniFiler ini;
+    ini.FilePath(G_Basic::DataPath() + "falKRIM.ini");
+    ini.Section("WINDOW");
+    scale_ = std::clamp(ini.GetValue("Scale"), SCALE_MIN, SCALE_MAX);
     Form_Load();
     Form_Resize();
+    if (ini.GetValue("Fullscreen") == 1) host_.SetFullscreen(true);
     host_.Present(picBack_);
 }
 
 void FormMain::Unload() { Form_Unload(); }
 
-// Keeps the client area at 640 x 480 and centres the window; the frame is measured afresh each
-// time, as window managers differ.
+// Keeps the client area at 640 x 480 times the scale and centres the window; the frame is
+// measured afresh each time, as window managers differ. In fullscreen the host keeps the window.
 void FormMain::Form_Load() {
     const Host::Rect outer = host_.WindowRect();
     const Host::Size client = host_.ClientSize();
     const int frameWidth = outer.width - client.width;
     const int frameHeight = outer.height - client.height;
-    const int width = CLIENT_WIDTH + frameWidth;
-    const int height = CLIENT_HEIGHT + frameHeight;
+    const int scale = FittingScale(frameWidth, frameHeight);
+    const int width = CLIENT_WIDTH * scale + frameWidth;
+    const int height = CLIENT_HEIGHT * scale + frameHeight;
     const Host::Size screen = host_.ScreenSize();
     const Host::Rect target{(screen.width - width) / 2, (screen.height - height) / 2, width, height};
     if (target.left != outer.left || target.top != outer.top || target.width != outer.width ||
@@ -38,6 +45,16 @@ void FormMain::Form_Load() {
 }
 
 void FormMain::Form_Resize() { Form_Load(); }
+
+// A scale too large for the screen would put the window's edges out of reach.
+int FormMain::FittingScale(int frameWidth, int frameHeight) {
+    const Host::Size screen = host_.ScreenSize();
+    int scale = scale_;
+    while (scale > SCALE_MIN &&
+           (CLIENT_WIDTH * scale + frameWidth > screen.width || CLIENT_HEIGHT * scale + frameHeight > screen.height))
+        --scale;
+    return scale;
+}
 
 void FormMain::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/) { module_.ForwardKey(KeyCode, true); }
 
@@ -77,10 +94,10 @@ void FormMain::LoadBuiltInArt() {
 // Any key that does not lead to a picture leaves its wallpaper as built in, without a word.
 void FormMain::LoadReplacementWallpapers() {
     IniFiler ini;
-    ini.FilePath(G_Basic::AppPath() + "falKRIM.ini");
+    ini.FilePath(G_Basic::DataPath() + "falKRIM.ini");
     ini.Section("PIC");
     for (int n = 1; n <= 6; ++n) {
-        const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::AppPath());
+        const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::DataPath());
         if (value.empty()) continue;
         picTemp_ = Surface::Load(value);
         if (!picTemp_) continue;

@@ -3,6 +3,7 @@
 
 #include "base/G_Basic.h"
 #include "flow/WindowClosed.h"
+#include "flow/clsPlayer.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
@@ -35,6 +36,7 @@ void ModuleMain::StartObjects() {
     sp_->SetPictureBox(surfaces);
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
     keyCtrl_->ClassSP(sp_.get());
+    host_.SetPadKeys([this](int player, Host::PadCommand command) { return PadKey(player, command); });
     G_Basic::SetScreenState(1);
     // Until the screens exist, the menus' wallpaper stands in for them.
     sp_->WallIndex(6);
@@ -44,12 +46,20 @@ void ModuleMain::StartObjects() {
 
 void ModuleMain::ForwardKey(int16_t /*KeyCode*/, bool /*UpDown*/) {}
 
+// Pads send the keys the map holds at each press; the key configuration screen waits for a
+// keyboard key, so there they send nothing.
+int16_t ModuleMain::PadKey(int player, Host::PadCommand command) const {
+    if (!keyCtrl_ || G_Basic::ScreenState() == clsPlayer::STATE_KEYCONFIG) return 0;
+    return keyCtrl_->PadKey(player, static_cast<int32_t>(command) + clsKeyCtrl::TK_LEFT);
+}
+
 void ModuleMain::CloseWindow() { form_.Unload(); }
 
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
     // The player controller first (once it exists), then the painter, then the key controller.
+    host_.SetPadKeys(nullptr);
     sp_.reset();
     keyCtrl_.reset();
 }

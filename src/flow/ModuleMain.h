@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "flow/FormMain.h"
+#include "host/Host.h"
 
-class Host;
 class clsSP;
 class clsKeyCtrl;
 
@@ -25,6 +25,8 @@ public:
     void TerminateObjects();
 
 private:
+    int16_t PadKey(int player, Host::PadCommand command) const;
+
     Host& host_;
     FormMain form_;
     // The program-wide objects, released by TerminateObjects.

@@ -199,6 +199,41 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
     }
 }
 
+void Surface::BlitScaled(const Surface& src, int factor, int dx, int dy) {
+    ScalePixels(src.surface_, surface_, factor, dx, dy);
+}
+
+// Each source row is widened once and then copied for the further rows of its squares, so the
+// cost stays close to writing the enlarged picture; a factor of 2 writes pixel pairs as one word.
+void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy) {
+    const int w = src->w * factor, h = src->h * factor;
+    if (factor < 1 || dx < 0 || dy < 0 || dx + w > dst->w || dy + h > dst->h) return;
+    if (src->format->format != dst->format->format || dst->format->BytesPerPixel != 4) {
+        SDL_Rect to{dx, dy, w, h};
+        SDL_BlitScaled(src, nullptr, dst, &to);
+        return;
+    }
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    const auto row = [](SDL_Surface* s, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    };
+    for (int y = 0; y < src->h; ++y) {
+        const uint32_t* in = row(src, y);
+        uint32_t* first = row(dst, dy + y * factor) + dx;
+        if (factor == 2) {
+            for (int x = 0; x < src->w; ++x) {
+                const uint64_t pair = in[x] | static_cast<uint64_t>(in[x]) << 32;
+                std::memcpy(first + 2 * x, &pair, sizeof pair);
+            }
+        } else {
+            for (int x = 0; x < src->w; ++x) std::fill_n(first + x * factor, factor, in[x]);
+        }
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(row(dst, dy + y * factor + k) + dx, first, static_cast<size_t>(w) * sizeof(uint32_t));
+    }
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+}
+
 // Resamples along one axis, then the other, in floating point; runs once per picture at load.
 // The pass that leaves the smaller picture in between goes first, so a very tall or very wide
 // picture needs no more working memory than a square one.

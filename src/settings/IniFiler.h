@@ -43,9 +43,10 @@ public:
     void SetList(const std::vector<std::string>& targetArray) const;
     void SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
 
-    // Path values: ".\" or "./" in front means the program folder (which ends in a separator), and
-    // backslashes in such a value are folder separators; any other value is used unchanged.
-    static std::string ResolvePath(const std::string& value, const std::string& programFolder);
+    // Path values: ".\" or "./" in front means the data folder (G_Basic::DataPath, which ends in a
+    // separator), and backslashes in such a value are folder separators; any other value is used
+    // unchanged.
+    static std::string ResolvePath(const std::string& value, const std::string& dataFolder);
     // Removes leading and trailing blanks (music paths are trimmed, picture paths are not).
     static std::string TrimBlanks(const std::string& value);
 

@@ -22,8 +22,10 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 }
 } // namespace
 
-clsBGM::clsBGM(const std::string& appPath)
-    : appPath_(appPath), sound_(std::make_unique<MCISound>()), music_(std::make_unique<MCIMusic>()) {
+clsBGM::clsBGM(const std::string& appPath) : clsBGM(appPath, G_Basic::DataPath()) {}
+
+clsBGM::clsBGM(const std::string& appPath, const std::string& dataPath)
+    : appPath_(appPath), dataPath_(dataPath), sound_(std::make_unique<MCISound>()), music_(std::make_unique<MCIMusic>()) {
     {
         SoundArchive archive;
         const int32_t count = std::min(archive.SoundDeCompress(appPath_ + "sound.dat"), SOUND_COUNT);
@@ -55,7 +57,7 @@ void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
         MusicNumber_[slot] = 0;
         return;
     }
-    const std::string path = IniFiler::ResolvePath(trimmed, appPath_);
+    const std::string path = IniFiler::ResolvePath(trimmed, dataPath_);
     const int32_t number = music_->GetFreeNumber();
     MusicNumber_[slot] = number;
     music_->LoadFromFile(number, path);
@@ -104,7 +106,7 @@ void clsBGM::StopBGM() {
 
 void clsBGM::IniFileSave() {
     for (std::string& path : MusicPath_)
-        if (StartsWithIgnoringCase(path, appPath_)) path = ".\\" + path.substr(appPath_.size());
+        if (StartsWithIgnoringCase(path, dataPath_)) path = ".\\" + path.substr(dataPath_.size());
     IniFiler ini;
     ini.FilePath(IniPath());
     ini.Section(kSection);
