@@ -7,7 +7,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
 export HOME=$tmp/home XDG_DATA_HOME=$tmp/data
 mkdir -p "$HOME"
 program=$XDG_DATA_HOME/falkrim
@@ -29,13 +29,15 @@ for f in "${expected[@]}"; do [ -f "$f" ] || fail "missing $f"; done
 desktop-file-validate "$XDG_DATA_HOME/applications/falkrim.desktop" || fail "desktop-file-validate"
 grep -q "^Exec=$HOME/.local/bin/falkrim$" "$XDG_DATA_HOME/applications/falkrim.desktop" || fail "Exec line"
 
-# Starts the installed launcher, waits for its window and its settings file, and ends it as a
-# session does (SDL turns SIGTERM into a close request); the game must exit cleanly.
-run_once() {
-  "$HOME/.local/bin/falkrim" 2>"$tmp/stderr.txt" &
+# Starts a launcher (the command given), waits for the window and for the settings file, and ends
+# the game as a session does (SDL turns SIGTERM into a close request); it must exit cleanly.
+start_and_close() {
+  local settings=$1
+  shift
+  "$@" 2>"$tmp/stderr.txt" &
   local pid=$!
-  xdotool search --sync --name '^falKRIM$' >/dev/null || fail "no window"
-  for _ in $(seq 100); do [ -f "$program/falKRIM.ini" ] && break; sleep 0.1; done
+  xdotool search --sync --class falkrim >/dev/null || fail "no window"
+  for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0
   wait "$pid" || status=$?
@@ -44,6 +46,8 @@ run_once() {
 
 # The player's files, with their contents, in the program folder.
 players_files() { (cd "$program" && for f in falKRIM.ini score.dat; do [ -f "$f" ] && md5sum "$f"; done; true); }
+
+run_once() { start_and_close "$program/falKRIM.ini" "$HOME/.local/bin/falkrim"; }
 
 run_once
 [ -f "$program/falKRIM.ini" ] || fail "the first start wrote no falKRIM.ini into the program folder"
@@ -61,4 +65,28 @@ before=$(players_files)
 left=$(cd "$tmp" && find data home/.local -type f 2>/dev/null | sort)
 want=$(printf '%s\n' data/falkrim/falKRIM.ini data/falkrim/score.dat)
 [ "$left" = "$want" ] || fail "after the uninstall these files remain: $left"
-echo "install, two runs, reinstall and uninstall: ok"
+
+# A packager's layout under a prefix, started through its launcher by a player who may not write
+# the program folder (the account "nobody" when this runs as root): the settings go to the
+# player's own folder, created at the first start, and the program folder stays as installed.
+cmake --install "$build" --prefix "$tmp/usr" >/dev/null
+for f in libexec/falkrim/falkrim libexec/falkrim/sound.dat bin/falkrim share/applications/falkrim.desktop \
+  share/icons/hicolor/32x32/apps/falkrim.png share/icons/hicolor/256x256/apps/falkrim.png; do
+  [ -f "$tmp/usr/$f" ] || fail "the install under a prefix lacks $f"
+done
+player=$tmp/player
+mkdir -p "$player"
+chmod 777 "$player"
+chmod 755 "$tmp"
+as_player=(env HOME="$player" XDG_DATA_HOME="$player/data")
+if [ "$(id -u)" -eq 0 ]; then
+  cp "${XAUTHORITY:?}" "$tmp/xauthority"
+  chmod 644 "$tmp/xauthority"
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups "${as_player[@]}" XAUTHORITY="$tmp/xauthority")
+else
+  chmod a-w "$tmp/usr/libexec/falkrim"
+fi
+start_and_close "$player/data/falkrim/falKRIM.ini" "${as_player[@]}" "$tmp/usr/bin/falkrim"
+[ -f "$player/data/falkrim/falKRIM.ini" ] || fail "no falKRIM.ini in the player's own folder"
+[ "$(ls "$tmp/usr/libexec/falkrim")" = "$(printf 'falkrim\nsound.dat')" ] || fail "the program folder was written"
+echo "install, two runs, reinstall, uninstall and the install under a prefix: ok"
