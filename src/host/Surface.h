@@ -64,6 +64,7 @@ private:
     explicit Surface(SDL_Surface* adopted);
     // BlitScaled between raw surfaces, so that the host can enlarge into the window's own surface.
     static void ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy);
+    static void DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bottom);
     uint32_t* Row(int y) const;
 
     SDL_Surface* surface_ = nullptr;
