@@ -6,20 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/HostEvents.h"
+#include "KeyRecorder.h"
 
 namespace {
 
 using C = Host::PadCommand;
-
-struct Recorder : HostEvents {
-    std::vector<std::string> seen;
-    void KeyDown(int16_t k, int16_t) override { seen.push_back("+" + std::to_string(k)); }
-    void KeyUp(int16_t k, int16_t) override { seen.push_back("-" + std::to_string(k)); }
-    void CloseRequested() override {}
-    void Resized() override {}
-    void Repaint() override {}
-};
 
 class PadInputTest : public ::testing::Test {
   protected:
@@ -29,7 +20,7 @@ class PadInputTest : public ::testing::Test {
     };
     int offset = 0;
     PadInput pads{keys};
-    Recorder r;
+    KeyRecorder r;
 };
 
 TEST_F(PadInputTest, FirstPadIsPlayerOneSecondPlayerTwoAFreedPlaceIsTakenAgain) {

@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "host/HostEvents.h"
+#include "KeyRecorder.h"
 #include "host/SdlHost.h"
 
 namespace {
 
 using C = Host::PadCommand;
-
-struct Recorder : HostEvents {
-    std::vector<std::string> seen;
-    void KeyDown(int16_t k, int16_t) override { seen.push_back("+" + std::to_string(k)); }
-    void KeyUp(int16_t k, int16_t) override { seen.push_back("-" + std::to_string(k)); }
-    void CloseRequested() override {}
-    void Resized() override {}
-    void Repaint() override {}
-};
 
 class SdlHostPads : public ::testing::Test {
   protected:
@@ -49,7 +40,7 @@ class SdlHostPads : public ::testing::Test {
     using Keys = std::vector<std::string>;
 
     SdlHost host;
-    Recorder recorder;
+    KeyRecorder recorder;
 };
 
 TEST_F(SdlHostPads, ButtonsAndStickReachTheGameAsTheMappedKeysOfEachPlayer) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DefaultKeyFile.h"
-#include "host/HostEvents.h"
+#include "KeyRecorder.h"
 #include "host/SdlHost.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
@@ -97,14 +97,7 @@ TEST(SmokeFullscreen, ScaleTwoOpensA1280x960ClientArea) {
 
 // The host's own keys toggle fullscreen and never reach the game: only the plain Enter does.
 TEST(SmokeFullscreen, F11AndAltEnterNeverReachTheGame) {
-    struct Recorder : HostEvents {
-        std::vector<int> down, up;
-        void KeyDown(int16_t k, int16_t) override { down.push_back(k); }
-        void KeyUp(int16_t k, int16_t) override { up.push_back(k); }
-        void CloseRequested() override {}
-        void Resized() override {}
-        void Repaint() override {}
-    } recorder;
+    KeyRecorder recorder;
     SdlHost host;
     host.SetEvents(&recorder);
     SmokeProcess x;
