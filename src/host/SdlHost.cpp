@@ -147,7 +147,8 @@ bool SdlHost::HostKey(const SDL_Event& e) {
         enterTaken_ = false;
         return true;
     }
-    const bool altEnter = enter && (e.key.keysym.mod & KMOD_ALT);
+    // The repeats of an Enter the game already holds stay the game's, so that it sees its release.
+    const bool altEnter = enter && (enterTaken_ || ((e.key.keysym.mod & KMOD_ALT) && !e.key.repeat));
     if (key != SDL_SCANCODE_F11 && !altEnter) return false;
     enterTaken_ = enterTaken_ || altEnter;
     if (!e.key.repeat) {
