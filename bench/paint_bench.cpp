@@ -103,6 +103,18 @@ void BM_BareCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCopy);
 
+// The present's enlargement of a whole frame by 2 (fullscreen or Scale=2): four times the pixels
+// of the bare copy above, each written from a 2 x 2 square.
+void BM_ScaleFrameBy2(benchmark::State& state) {
+    Stage& s = TheStage();
+    Surface window(1280, 960);
+    for (auto _ : state) {
+        window.BlitScaled(s.Wall(1), 2, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScaleFrameBy2);
+
 void BM_ComposePlayFrame(benchmark::State& state) {
     Stage& s = TheStage();
     ComposePlayFrame(s.sp, 0); // fills the glyph cache

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -197,6 +200,54 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
         const int row = upward ? h - 1 - j : j;
         std::memmove(Row(dy + row) + dx, src.Row(sy + row) + sx, bytes);
     }
+}
+
+void Surface::BlitScaled(const Surface& src, int factor, int dx, int dy) {
+    ScalePixels(src.surface_, surface_, factor, dx, dy);
+}
+
+// A factor of 2, the common one on today's screens, writes both rows of its squares at once,
+// four pixels widened per step where the processor has SSE2 (every x86-64 has).
+void Surface::DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bottom) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= w; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i left = _mm_unpacklo_epi32(four, four), right = _mm_unpackhi_epi32(four, four);
+        for (uint32_t* row : {top, bottom}) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), left);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), right);
+        }
+    }
+#endif
+    for (; x < w; ++x) top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = in[x];
+}
+
+// Other factors widen each source row once and copy it for the further rows of its squares.
+void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy) {
+    const int w = src->w * factor, h = src->h * factor;
+    if (factor < 1 || dx < 0 || dy < 0 || dx + w > dst->w || dy + h > dst->h) return;
+    if (src->format->format != dst->format->format || dst->format->BytesPerPixel != 4) {
+        SDL_Rect to{dx, dy, w, h};
+        SDL_BlitScaled(src, nullptr, dst, &to);
+        return;
+    }
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    const auto row = [](SDL_Surface* s, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    };
+    for (int y = 0; y < src->h; ++y) {
+        const uint32_t* in = row(src, y);
+        uint32_t* first = row(dst, dy + y * factor) + dx;
+        if (factor == 2) {
+            DoubleRow(in, src->w, first, row(dst, dy + y * 2 + 1) + dx);
+            continue;
+        }
+        for (int x = 0; x < src->w; ++x) std::fill_n(first + x * factor, factor, in[x]);
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(row(dst, dy + y * factor + k) + dx, first, static_cast<size_t>(w) * sizeof(uint32_t));
+    }
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
 }
 
 // Resamples along one axis, then the other, in floating point; runs once per picture at load.

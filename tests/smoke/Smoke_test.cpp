@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostEvents.h"
+#include "KeyRecorder.h"
 #include "host/SdlHost.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
@@ -58,14 +58,7 @@ TEST(Smoke, WithoutADisplayItSaysSoAndFails) {
 // The physical key pressed on the X server reaches the window's key receiver as the virtual-key
 // code the key map stores.
 TEST(Smoke, KeyPressReachesTheReceiverAsVirtualKey) {
-    struct Recorder : HostEvents {
-        std::vector<int> down, up;
-        void KeyDown(int16_t k, int16_t) override { down.push_back(k); }
-        void KeyUp(int16_t k, int16_t) override { up.push_back(k); }
-        void CloseRequested() override {}
-        void Resized() override {}
-        void Repaint() override {}
-    } recorder;
+    KeyRecorder recorder;
     SdlHost host;
     host.SetEvents(&recorder);
     for (int i = 0; i < 20; ++i) {
