@@ -48,7 +48,7 @@ void FormMain::Form_Resize() { Form_Load(); }
 
 // A scale too large for the screen would put the window's edges out of reach.
 int FormMain::FittingScale(int frameWidth, int frameHeight) {
-    const Host::Size screen = host.ScreenSize();
+    const Host::Size screen = G_Basic::host().ScreenSize();
     int scale = scale_;
     while (scale > SCALE_MIN &&
            (CLIENT_WIDTH * scale + frameWidth > screen.width || CLIENT_HEIGHT * scale + frameHeight > screen.height))
