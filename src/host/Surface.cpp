@@ -136,10 +136,19 @@ void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
 }
 
 // Each segment is drawn without its end point, which is where the next segment starts.
+// Level and upright segments, all a box frame has, are filled as one-pixel rectangles.
 void Surface::Polyline(std::span<const Point> points, Color c) {
     for (size_t i = 1; i < points.size(); ++i) {
         int x = points[i - 1].x, y = points[i - 1].y;
         const int x1 = points[i].x, y1 = points[i].y;
+        if (y == y1) {
+            FillRect(std::min(x, x1 + 1), y, std::abs(x1 - x), 1, c);
+            continue;
+        }
+        if (x == x1) {
+            FillRect(x, std::min(y, y1 + 1), 1, std::abs(y1 - y), c);
+            continue;
+        }
         const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
         const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
         int err = dx + dy;
@@ -161,12 +170,18 @@ void Surface::Polyline(std::span<const Point> points, Color c) {
 void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c) {
     const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
     const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
+    // Most of a glyph is blank or solid, and those pixels need no mixing.
+    const uint32_t solid = Pack(c);
     for (int y = y0; y < y1; ++y) {
         const uint8_t* cov = coverage + y * pitch;
         uint32_t* out = Row(dy + y) + dx;
         for (int x = x0; x < x1; ++x) {
             const uint32_t a = cov[x];
             if (a == 0) continue;
+            if (a == 255) {
+                out[x] = solid;
+                continue;
+            }
             const uint32_t p = out[x];
             const auto mix = [a](uint32_t fg, uint32_t bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
             out[x] = mix(c.r, p >> 16 & 0xff) << 16 | mix(c.g, p >> 8 & 0xff) << 8 | mix(c.b, p & 0xff);
