@@ -25,6 +25,18 @@ constexpr std::streamsize kMaxPictureFile = 256 << 20;
 
 uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
 
+// fg weighted a / 255 over bg, each channel rounded. Red and blue are mixed side by side in
+// one word, each in 16 bits of its own, and (v + 128) / 255 is found as (w + (w >> 8)) >> 8
+// with w = v + 128, which is exact for every v up to 255 x 255.
+uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
+    const uint32_t na = 255 - a;
+    uint32_t rb = (fg & 0xff00ff) * a + (bg & 0xff00ff) * na + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    uint32_t g = (fg >> 8 & 0xff) * a + (bg >> 8 & 0xff) * na + 0x80;
+    g = (g + (g >> 8)) >> 8;
+    return rb | g << 8;
+}
+
 // One output pixel's share of the source pixels along one axis.
 struct Tap {
     int first = 0;
@@ -182,9 +194,7 @@ void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, in
                 out[x] = solid;
                 continue;
             }
-            const uint32_t p = out[x];
-            const auto mix = [a](uint32_t fg, uint32_t bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
-            out[x] = mix(c.r, p >> 16 & 0xff) << 16 | mix(c.g, p >> 8 & 0xff) << 8 | mix(c.b, p & 0xff);
+            out[x] = Mix(solid, out[x], a);
         }
     }
 }
