@@ -101,6 +101,7 @@ private:
     // The well a hazard, check or clear acts on.
     clsMap& SharedRuleMap(int32_t pIdx);
     void LayOut(int32_t pIdx, int32_t w, int32_t h);
+    // A wallpaper drawn at random for play (src/render/clsField_paint.cpp).
     void PaintRandomWall();
     void ShuffleSequence();
 
