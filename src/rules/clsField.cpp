@@ -84,12 +84,16 @@ bool clsField::SetNewPiece(int32_t pIdx) {
 bool clsField::MoveNowBlock(int32_t pIdx, int32_t arrows) {
     PlayerField& p = players_.at(pIdx);
     if (!maps_[pIdx].MovePiece(p.PieceType, p.PieceTurn, p.PieceX, p.PieceY, arrows)) return false;
+    ApplyMove(p, arrows);
+    return true;
+}
+
+void clsField::ApplyMove(PlayerField& p, int32_t arrows) {
     clsMap::Placement at{p.PieceX, p.PieceY, p.PieceTurn};
     clsMap::Moved(arrows, at);
     p.PieceX = at.x;
     p.PieceY = at.y;
     p.PieceTurn = at.turn;
-    return true;
 }
 
 clsMap& clsField::SharedRuleMap(int32_t pIdx) { return maps_.at(playMode_ == PLAYMODE_2PLAY ? pIdx : 0); }
