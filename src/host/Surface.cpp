@@ -28,6 +28,18 @@ constexpr std::streamsize kMaxPictureFile = 256 << 20;
 
 uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
 
+// fg weighted a / 255 over bg, each channel rounded. Red and blue are mixed side by side in
+// one word, each in 16 bits of its own, and (v + 128) / 255 is found as (w + (w >> 8)) >> 8
+// with w = v + 128, which is exact for every v up to 255 x 255.
+uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
+    const uint32_t na = 255 - a;
+    uint32_t rb = (fg & 0xff00ff) * a + (bg & 0xff00ff) * na + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    uint32_t g = (fg >> 8 & 0xff) * a + (bg >> 8 & 0xff) * na + 0x80;
+    g = (g + (g >> 8)) >> 8;
+    return rb | g << 8;
+}
+
 // One output pixel's share of the source pixels along one axis.
 struct Tap {
     int first = 0;
@@ -139,10 +151,19 @@ void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
 }
 
 // Each segment is drawn without its end point, which is where the next segment starts.
+// Level and upright segments, all a box frame has, are filled as one-pixel rectangles.
 void Surface::Polyline(std::span<const Point> points, Color c) {
     for (size_t i = 1; i < points.size(); ++i) {
         int x = points[i - 1].x, y = points[i - 1].y;
         const int x1 = points[i].x, y1 = points[i].y;
+        if (y == y1) {
+            FillRect(std::min(x, x1 + 1), y, std::abs(x1 - x), 1, c);
+            continue;
+        }
+        if (x == x1) {
+            FillRect(x, std::min(y, y1 + 1), 1, std::abs(y1 - y), c);
+            continue;
+        }
         const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
         const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
         int err = dx + dy;
@@ -164,15 +185,19 @@ void Surface::Polyline(std::span<const Point> points, Color c) {
 void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c) {
     const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
     const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
+    // Most of a glyph is blank or solid, and those pixels need no mixing.
+    const uint32_t solid = Pack(c);
     for (int y = y0; y < y1; ++y) {
         const uint8_t* cov = coverage + y * pitch;
         uint32_t* out = Row(dy + y) + dx;
         for (int x = x0; x < x1; ++x) {
             const uint32_t a = cov[x];
             if (a == 0) continue;
-            const uint32_t p = out[x];
-            const auto mix = [a](uint32_t fg, uint32_t bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
-            out[x] = mix(c.r, p >> 16 & 0xff) << 16 | mix(c.g, p >> 8 & 0xff) << 8 | mix(c.b, p & 0xff);
+            if (a == 255) {
+                out[x] = solid;
+                continue;
+            }
+            out[x] = Mix(solid, out[x], a);
         }
     }
 }
