@@ -367,6 +367,32 @@ TEST_F(PlayGameTest, BattleWinsByTopOutAndByGoalAddUp) {
     EXPECT_FALSE(CurtainOn(1));
 }
 
+// Player 0 reaches the goal while player 1's row still flashes: that row is not paid out with
+// player 1's first landing of the next battle.
+TEST_F(PlayGameTest, RowsFlashingWhenABattleEndsAreNotCarriedOver) {
+    Start();
+    Choose(clsRequire::GAME_2P, 0);
+    host.CallAt(S - 100, [&] {
+        Score().Game2p(0, 49);
+        for (int32_t p = 0; p < 2; ++p) {
+            Fill(p, 1, 1, 10);
+            PlaceUprightI(p, 10);
+        }
+    });
+    host.KeyPressAt(S + 10, Keys::P1_FALL);
+    host.KeyPressAt(S + 300, Keys::P2_FALL);
+    ASSERT_TRUE(Play());
+    ASSERT_EQ(player->GameResult(), clsPlayer::RESULT_WIN_1P);
+    EXPECT_EQ(player->Clock(1).ClearLines, 1);
+
+    const int32_t next = host.TimeGetTime() + 300;
+    host.CallAt(next - 100, [&] { PlaceUprightI(1, 10); });
+    host.KeyPressAt(next + 10, Keys::P2_FALL);
+    host.CallAt(next + 100, [&] { EXPECT_EQ(Score().LineCls2P(1), 0); });
+    host.CloseAt(next + 101);
+    EXPECT_FALSE(Play());
+}
+
 // Esc at S + 1000, 1000 ms before the first gravity step; held left released at S + 11000 ends
 // the pause at the end of that 100 ms tick, 10100 ms later, with 1000 ms still to go.
 TEST_F(PlayGameTest, PauseKeepsTheTimeLeftAndOnlyOtherKeysResume) {
