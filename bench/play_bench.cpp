@@ -114,7 +114,8 @@ double ProcessSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Runs body until it throws TimeUp, after the given seconds; the processor seconds it took.
+// Runs body until it throws TimeUp, after the given seconds; the processor seconds it took, or
+// a negative value when body ended early (the game was over).
 double Measure(int seconds, const std::function<void()>& body, const std::function<void()>& each = {}) {
     Program& p = TheProgram();
     const int32_t end = G_Basic::timeGetTime() + seconds * 1000;
@@ -125,6 +126,8 @@ double Measure(int seconds, const std::function<void()>& body, const std::functi
     const double start = ProcessSeconds();
     try {
         body();
+        p.host->hook = nullptr;
+        return -1;
     } catch (const TimeUp&) {
     }
     p.host->hook = nullptr;
@@ -134,6 +137,10 @@ double Measure(int seconds, const std::function<void()>& body, const std::functi
 double g_idleSeconds = 0;
 
 void Report(benchmark::State& state, double cpu, int seconds) {
+    if (cpu < 0) {
+        state.SkipWithError("the game ended before its time was up");
+        return;
+    }
     state.counters["cpu_s"] = cpu;
     state.counters["cpu_%"] = 100.0 * cpu / seconds;
     if (g_idleSeconds > 0) state.counters["x_idle"] = cpu / g_idleSeconds;
@@ -182,7 +189,8 @@ constexpr std::array<KeyStep, 10> kSecond = {{{0, 90, true},
                                               {900, 32, true},
                                               {930, 32, false}}};
 
-// Plays the script and keeps the game alive: once the stack reaches row 12, the rows below go.
+// Plays the script and keeps the game alive: once the stack reaches row 8, the bottom four rows
+// are filled up, so the next landing clears them as a tetra.
 void PlayerAndKeeper(int32_t start, size_t& next) {
     Program& p = TheProgram();
     const int32_t now = G_Basic::timeGetTime();
@@ -194,13 +202,16 @@ void PlayerAndKeeper(int32_t start, size_t& next) {
         ++next;
     }
     clsMap& well = p.player->Field()->Maps(0);
-    bool high = false;
-    for (int32_t c = 1; c <= well.FWidth(); ++c)
-        high = high || well.Grid(c, 12) != clsMap::CELL_EMPTY;
-    if (!high) return;
-    for (int32_t row = 1; row <= 12; ++row)
+    auto count = [&](int32_t row) {
+        int32_t n = 0;
         for (int32_t c = 1; c <= well.FWidth(); ++c)
-            well.Grid(c, row) = clsMap::CELL_EMPTY;
+            n += well.Grid(c, row) != clsMap::CELL_EMPTY;
+        return n;
+    };
+    if (count(8) == 0 || count(1) == well.FWidth()) return;
+    for (int32_t row = 1; row <= 4; ++row)
+        for (int32_t c = 1; c <= well.FWidth(); ++c)
+            if (well.Grid(c, row) == clsMap::CELL_EMPTY) well.Grid(c, row) = clsMap::CELL_DARK;
 }
 
 void BM_PlayLevel9(benchmark::State& state) {
