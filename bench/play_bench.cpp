@@ -68,7 +68,7 @@ struct Program {
     Program() {
         host = std::make_unique<BenchHost>(folder);
         module = std::make_unique<ModuleMain>(*host);
-        form = std::make_unique<FormMain>(*module, *host);
+        form = std::make_unique<FormMain>(*module);
         G_Basic::Randomize();
         form->SetPictureBox(surfaces);
         sp.SetPictureBox(surfaces);
