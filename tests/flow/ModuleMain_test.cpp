@@ -82,14 +82,21 @@ TEST(ModuleMain, TheTitleMenuExitClosesLikeTheFrame) {
     EXPECT_EQ(after, 0);
 }
 
-// The key controller is created at start-up: in an empty folder it writes the default key map.
-TEST(ModuleMain, FirstStartWritesTheKeySection) {
+// The key controller and the player controller are created at start-up: in an empty folder the
+// default key map is written, and the missing records are told once, before anything else.
+TEST(ModuleMain, FirstStartWritesTheKeySectionAndTellsOfTheMissingRecords) {
     TempFolder dir;
     VirtualHost host{dir.Path()};
     host.CloseAt(host.TimeGetTime() + 100);
     ModuleMain program(host);
     program.Main();
     EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
+    ASSERT_FALSE(host.Boxes().empty());
+    EXPECT_EQ(host.Boxes()[0].text, "スコアデータが見つかりません");
+    int told = 0;
+    for (const auto& box : host.Boxes()) told += box.text == host.Boxes()[0].text;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(dir.Exists("score.dat"));
 }
 
 // A program folder the player may not write: the settings are read and written in the data

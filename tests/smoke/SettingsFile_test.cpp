@@ -24,6 +24,8 @@ TEST(Smoke, FirstStartLeavesExactlyTheKeySection) {
     // The window shows before start-up creates the program's objects; close once they are made.
     const auto settings = game.Folder() / "falKRIM.ini";
     EXPECT_TRUE(game.WaitFor([&] { return std::filesystem::exists(settings); }));
+    // Then it tells that there are no records yet, and waits for the answer.
+    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
     game.SendDeleteWindow(*window);
     ASSERT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
 

@@ -73,6 +73,12 @@ std::optional<Window> SmokeProcess::FindWindow(const char* title) {
     return std::nullopt;
 }
 
+bool SmokeProcess::CloseBox(const char* caption) {
+    const std::optional<Window> box = FindWindow(caption);
+    if (box) SendDeleteWindow(*box);
+    return box.has_value();
+}
+
 // The title as a desktop reads it: the UTF-8 _NET_WM_NAME, which a program in a UTF-8 locale sets
 // (its WM_NAME then has a type XFetchName does not read).
 std::string SmokeProcess::Title(Window w) {

@@ -33,6 +33,9 @@ public:
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    // Closes the message box with this caption, waited for as FindWindow waits; false when none
+    // appeared.
+    bool CloseBox(const char* caption);
     std::string Title(Window w);
 
     // Polls the condition for up to two seconds.

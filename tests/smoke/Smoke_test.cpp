@@ -21,6 +21,8 @@ TEST(Smoke, WindowIsCentred640x480ResizeUndoneAndCloseEndsIt) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    // A first start tells that there are no records yet, and waits for the answer.
+    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
 
     XWindowAttributes a = game.Attributes(*window);
     EXPECT_EQ(a.width, 640);
