@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <new>
 #include <utility>
@@ -23,6 +24,10 @@ namespace {
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
 // Width of a block texture, the copy made most often.
 constexpr int kBlock = 16;
+// Rows at least this many pixels wide are worth the call of the library's fill.
+constexpr int kWideFill = 32;
+// The library's fill writes wide characters, which are 32-bit pixels here.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 // A wallpaper file larger than this is no wallpaper.
 constexpr std::streamsize kMaxPictureFile = 256 << 20;
 
@@ -38,6 +43,52 @@ uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
     uint32_t g = (fg >> 8 & 0xff) * a + (bg >> 8 & 0xff) * na + 0x80;
     g = (g + (g >> 8)) >> 8;
     return rb | g << 8;
+}
+
+// Most of a glyph is blank or solid, and those pixels need no mixing.
+void BlendPixel(uint8_t a, uint32_t solid, uint32_t& out) {
+    if (a == 0) return;
+    out = a == 255 ? solid : Mix(solid, out, a);
+}
+
+#if defined(__SSE2__)
+// Mix for four pixels at once, each channel in 16 bits of its own with the same rounding; a
+// pixel of no coverage keeps every bit it had, as BlendPixel leaves it.
+__m128i Mix4(__m128i solid, __m128i bg, uint32_t four) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a); // each pixel's coverage in all four of its bytes
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    const __m128i fg = _mm_unpacklo_epi8(solid, zero);
+    const auto half = [&](__m128i a16, __m128i bg16) {
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(fg, a16), _mm_mullo_epi16(bg16, _mm_sub_epi16(full, a16)));
+        v = _mm_add_epi16(v, round);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(bg, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(bg, zero));
+    const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xffffff));
+    const __m128i blank = _mm_cmpeq_epi32(a, zero);
+    return _mm_or_si128(_mm_and_si128(blank, bg), _mm_andnot_si128(blank, mixed));
+}
+#endif
+
+// One row of coverage over pixels from..to: four at a time where SSE2 is there, skipping blank
+// runs and storing solid ones whole.
+void BlendRow(const uint8_t* cov, uint32_t* out, int from, int to, uint32_t solid) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i solid4 = _mm_set1_epi32(static_cast<int>(solid));
+    for (; x + 4 <= to; x += 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, cov + x, sizeof four);
+        if (four == 0) continue;
+        auto* at = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(at, four == 0xffffffff ? solid4 : Mix4(solid4, _mm_loadu_si128(at), four));
+    }
+#endif
+    for (; x < to; ++x) BlendPixel(cov[x], solid, out[x]);
 }
 
 // One output pixel's share of the source pixels along one axis.
@@ -132,13 +183,21 @@ void Surface::SetPixel(int x, int y, Color c) {
     Row(y)[x] = Pack(c);
 }
 
-// Row by row with a plain fill, which the compiler turns into wide stores.
+// Row by row. A wide row goes to the C library's 32-bit fill, which picks the widest stores the
+// processor has at run time (the build itself targets plain x86-64, whose 16-byte stores make a
+// full-screen fill cost as much as a copy); a narrow one, such as a box's frame, is filled inline.
 void Surface::FillRect(int x, int y, int w, int h, Color c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, Width()), y1 = std::min(y + h, Height());
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t p = Pack(c);
-    for (int row = y0; row < y1; ++row) std::fill_n(Row(row) + x0, x1 - x0, p);
+    const int n = x1 - x0;
+    if (n < kWideFill) {
+        for (int row = y0; row < y1; ++row) std::fill_n(Row(row) + x0, n, p);
+        return;
+    }
+    for (int row = y0; row < y1; ++row)
+        std::wmemset(reinterpret_cast<wchar_t*>(Row(row) + x0), static_cast<wchar_t>(p), static_cast<size_t>(n));
 }
 
 void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
@@ -185,21 +244,8 @@ void Surface::Polyline(std::span<const Point> points, Color c) {
 void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c) {
     const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
     const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
-    // Most of a glyph is blank or solid, and those pixels need no mixing.
     const uint32_t solid = Pack(c);
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* cov = coverage + y * pitch;
-        uint32_t* out = Row(dy + y) + dx;
-        for (int x = x0; x < x1; ++x) {
-            const uint32_t a = cov[x];
-            if (a == 0) continue;
-            if (a == 255) {
-                out[x] = solid;
-                continue;
-            }
-            out[x] = Mix(solid, out[x], a);
-        }
-    }
+    for (int y = y0; y < y1; ++y) BlendRow(coverage + y * pitch, Row(dy + y) + dx, x0, x1, solid);
 }
 
 // Both surfaces share one format, so a copy is one memory move per row; done here rather than

@@ -39,6 +39,38 @@ TEST(Surface, OutlinedRectangleHasAFrameAndAnInterior) {
     EXPECT_EQ(s.GetPixel(6, 6), Color(0, 0, 0));
 }
 
+// Fills wide enough for the library's fill and narrow ones, clipped at every edge.
+TEST(Surface, FillsOfEveryWidthStayInsideTheirClippedRectangle) {
+    for (const int w : {1, 31, 32, 33, 90}) {
+        Surface s(64, 6);
+        s.FillRect(-5, -2, w, 5, {7, 8, 9});
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 64; ++x)
+                EXPECT_EQ(s.GetPixel(x, y), (x < w - 5 && y < 3) ? Color(7, 8, 9) : Color()) << w << " at " << x << "," << y;
+    }
+}
+
+// Every coverage value over several backgrounds, at offsets that put pixels both in groups of
+// four and in the leftover ones, rounds to the nearest of fg x a / 255 + bg x (255 - a) / 255.
+TEST(Surface, BlendCoverageRoundsEveryCoverageExactly) {
+    const Color fg{255, 255, 51};
+    for (const Color bg : {Color{0, 0, 0}, Color{28, 28, 28}, Color{200, 17, 254}}) {
+        for (const int dx : {0, 1, 3}) {
+            std::vector<uint8_t> cov(256);
+            for (int a = 0; a < 256; ++a) cov[static_cast<size_t>(a)] = static_cast<uint8_t>((a * 37) % 256);
+            Surface s(260, 1);
+            s.FillRect(0, 0, 260, 1, bg);
+            s.BlendCoverage(cov.data(), 256, 1, 256, dx, 0, fg);
+            const auto mix = [](int f, int b, int a) { return static_cast<uint8_t>((2 * (f * a + b * (255 - a)) + 255) / 510); };
+            for (int i = 0; i < 256; ++i) {
+                const int a = cov[static_cast<size_t>(i)];
+                EXPECT_EQ(s.GetPixel(dx + i, 0), Color(mix(fg.r, bg.r, a), mix(fg.g, bg.g, a), mix(fg.b, bg.b, a))) << "coverage " << a;
+            }
+            EXPECT_EQ(s.GetPixel(dx + 256, 0), bg);
+        }
+    }
+}
+
 // Shrinking averages the covered pixels; enlarging a flat picture keeps its colour; the source
 // fills the whole target whatever the aspect ratio.
 // Each pixel becomes a sharp square; an enlargement that would not fit draws nothing.
