@@ -45,6 +45,17 @@ uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
     return rb | g << 8;
 }
 
+// A wide row goes to the C library's 32-bit fill, which picks the widest stores the processor has
+// at run time (the build itself targets plain x86-64, whose 16-byte stores make a full-screen
+// fill cost as much as a copy); a narrow one, such as a box's frame, is filled inline.
+void FillRow(uint32_t* row, int n, uint32_t p) {
+    if (n < kWideFill) {
+        std::fill_n(row, n, p);
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(p), static_cast<size_t>(n));
+}
+
 // Most of a glyph is blank or solid, and those pixels need no mixing.
 void BlendPixel(uint8_t a, uint32_t solid, uint32_t& out) {
     if (a == 0) return;
@@ -183,30 +194,53 @@ void Surface::SetPixel(int x, int y, Color c) {
     Row(y)[x] = Pack(c);
 }
 
-// Row by row. A wide row goes to the C library's 32-bit fill, which picks the widest stores the
-// processor has at run time (the build itself targets plain x86-64, whose 16-byte stores make a
-// full-screen fill cost as much as a copy); a narrow one, such as a box's frame, is filled inline.
 void Surface::FillRect(int x, int y, int w, int h, Color c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, Width()), y1 = std::min(y + h, Height());
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t p = Pack(c);
-    const int n = x1 - x0;
-    if (n < kWideFill) {
-        for (int row = y0; row < y1; ++row) std::fill_n(Row(row) + x0, n, p);
-        return;
-    }
-    for (int row = y0; row < y1; ++row)
-        std::wmemset(reinterpret_cast<wchar_t*>(Row(row) + x0), static_cast<wchar_t>(p), static_cast<size_t>(n));
+    for (int row = y0; row < y1; ++row) FillRow(Row(row) + x0, x1 - x0, p);
 }
 
-void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
-    if (w <= 0 || h <= 0) return;
-    FillRect(x, y, w, 1, outline);
-    FillRect(x, y + h - 1, w, 1, outline);
-    FillRect(x, y + 1, 1, h - 2, outline);
-    FillRect(x + w - 1, y + 1, 1, h - 2, outline);
-    FillRect(x + 1, y + 1, w - 2, h - 2, fill);
+// One pass over the rows, each pixel written once with the colour the three steps leave there;
+// a box with no inside has no rows of its own and takes the steps one by one.
+void Surface::FillBevelledRect(int x, int y, int w, int h, Color outline, Color fill, Color topLeft, Color bottomRight) {
+    if (w <= 0 || h <= 0) {
+        const Point left[] = {{x - 1, y + h}, {x - 1, y - 1}, {x + w, y - 1}};
+        const Point right[] = {{x, y + h}, {x + w, y + h}, {x + w, y - 2}};
+        Polyline(left, topLeft);
+        Polyline(right, bottomRight);
+        return;
+    }
+    const uint32_t frame = Pack(outline), inside = Pack(fill), light = Pack(topLeft), shade = Pack(bottomRight);
+    const int y0 = std::max(y - 1, 0), y1 = std::min(y + h + 1, Height());
+    for (int row = y0; row < y1; ++row) {
+        uint32_t* const pixels = Row(row);
+        // One pixel, or the span [from, to), of this row in one colour, clipped.
+        const auto dot = [&](int at, uint32_t p) {
+            if (at >= 0 && at < Width()) pixels[at] = p;
+        };
+        const auto span = [&](int from, int to, uint32_t p) {
+            from = std::max(from, 0), to = std::min(to, Width());
+            if (from < to) FillRow(pixels + from, to - from, p);
+        };
+        if (row == y - 1) {
+            span(x - 1, x + w, light);
+        } else if (row == y + h) {
+            dot(x - 1, light);
+            span(x, x + w, shade);
+        } else {
+            dot(x - 1, light);
+            if (row == y || row == y + h - 1 || w <= 2) {
+                span(x, x + w, frame);
+            } else {
+                dot(x, frame);
+                span(x + 1, x + w - 1, inside);
+                dot(x + w - 1, frame);
+            }
+        }
+        dot(x + w, shade);
+    }
 }
 
 // Each segment is drawn without its end point, which is where the next segment starts.

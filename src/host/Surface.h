@@ -39,8 +39,11 @@ public:
 
     // Drawing, clipped to the surface.
     void FillRect(int x, int y, int w, int h, Color c);
-    // The w x h rectangle with a one-pixel outline and its interior in the fill colour.
-    void FillRect(int x, int y, int w, int h, Color outline, Color fill);
+    // A bevelled box over the w x h rectangle: the outlined rectangle, then lines just outside it,
+    // topLeft along its left and top and bottomRight along its bottom and right. The top-right
+    // corner belongs to the right-hand line and the bottom-left corner to the left-hand one, so
+    // boxes at a pitch of w + 2 touch exactly.
+    void FillBevelledRect(int x, int y, int w, int h, Color outline, Color fill, Color topLeft, Color bottomRight);
     // Lines from point to point, one pixel wide; the last point itself is not drawn.
     void Polyline(std::span<const Point> points, Color c);
     // Tints the colour into the w x h block at (dx, dy), weighted by each coverage byte (0..255).

@@ -61,18 +61,17 @@ void clsSP::SetPictureBox(const std::array<Surface*, 10>& surfaces) {
     for (size_t i = 0; i < walls_.size(); ++i) walls_[i] = surfaces[3 + i];
 }
 
-// A one-pixel frame around the w x h area: the top-right corner belongs to the right-hand line,
-// the bottom-left corner to the left-hand one, so boxes at a pitch of w + 2 touch exactly.
+// The frame colour doubles as the outline of the area; a box type outside the bevelled ones
+// draws with the colours the last operations left.
 void clsSP::PaintBoxArea(int32_t boxType, int32_t x, int32_t y, int32_t w, int32_t h) {
-    const bool bevelled = IsBevelled(boxType);
-    if (bevelled) fore_ = fill_ = kBoxes[static_cast<size_t>(boxType - 1)].fill;
-    back_->FillRect(x, y, w, h, fore_, fill_);
-    if (bevelled) fore_ = kBoxes[static_cast<size_t>(boxType - 1)].topLeft;
-    const Surface::Point topLeft[] = {{x - 1, y + h}, {x - 1, y - 1}, {x + w, y - 1}};
-    back_->Polyline(topLeft, fore_);
-    if (bevelled) fore_ = kBoxes[static_cast<size_t>(boxType - 1)].bottomRight;
-    const Surface::Point bottomRight[] = {{x, y + h}, {x + w, y + h}, {x + w, y - 2}};
-    back_->Polyline(bottomRight, fore_);
+    if (!IsBevelled(boxType)) {
+        back_->FillBevelledRect(x, y, w, h, fore_, fill_, fore_, fore_);
+        return;
+    }
+    const BoxColors& box = kBoxes[static_cast<size_t>(boxType - 1)];
+    fill_ = box.fill;
+    back_->FillBevelledRect(x, y, w, h, box.fill, box.fill, box.topLeft, box.bottomRight);
+    fore_ = box.bottomRight;
 }
 
 void clsSP::PaintString(int32_t boxType, std::string_view text, int32_t x, int32_t y, int32_t sizes) {

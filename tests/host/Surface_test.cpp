@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/PictureSize.h"
@@ -28,15 +29,32 @@ TEST(Surface, PolylineLeavesOutItsLastPointOnly) {
     EXPECT_EQ(s.GetPixel(6, 1), Color(0, 0, 0));
 }
 
-TEST(Surface, OutlinedRectangleHasAFrameAndAnInterior) {
-    Surface s(10, 10);
-    s.FillRect(2, 2, 5, 4, {1, 1, 1}, {2, 2, 2});
-    EXPECT_EQ(s.GetPixel(2, 2), Color(1, 1, 1));
-    EXPECT_EQ(s.GetPixel(6, 5), Color(1, 1, 1));
-    EXPECT_EQ(s.GetPixel(3, 3), Color(2, 2, 2));
-    EXPECT_EQ(s.GetPixel(5, 4), Color(2, 2, 2));
-    EXPECT_EQ(s.GetPixel(7, 5), Color(0, 0, 0));
-    EXPECT_EQ(s.GetPixel(6, 6), Color(0, 0, 0));
+// The one-pass box leaves exactly what its steps leave: the outlined rectangle, then the light
+// line along the left and top and the shaded one along the bottom and right; at every size from
+// none to wide and at every edge of the surface.
+TEST(Surface, BevelledRectangleIsItsStepsInOnePass) {
+    const Color outline{1, 1, 1}, fill{2, 2, 2}, light{3, 3, 3}, shade{4, 4, 4};
+    const auto steps = [&](Surface& s, int x, int y, int w, int h) {
+        if (w > 0 && h > 0) {
+            s.FillRect(x, y, w, h, outline);
+            s.FillRect(x + 1, y + 1, w - 2, h - 2, fill);
+        }
+        const Surface::Point left[] = {{x - 1, y + h}, {x - 1, y - 1}, {x + w, y - 1}};
+        const Surface::Point right[] = {{x, y + h}, {x + w, y + h}, {x + w, y - 2}};
+        s.Polyline(left, light);
+        s.Polyline(right, shade);
+    };
+    for (const int w : {0, 1, 2, 3, 40})
+        for (const int h : {0, 1, 2, 5})
+            for (const auto& [x, y] : {std::pair{5, 4}, std::pair{0, 0}, std::pair{-1, -1}, std::pair{40, 9}}) {
+                Surface want(48, 12), got(48, 12);
+                steps(want, x, y, w, h);
+                got.FillBevelledRect(x, y, w, h, outline, fill, light, shade);
+                for (int py = 0; py < 12; ++py)
+                    for (int px = 0; px < 48; ++px)
+                        ASSERT_EQ(got.GetPixel(px, py), want.GetPixel(px, py))
+                            << w << "x" << h << " at " << x << "," << y << ", pixel " << px << "," << py;
+            }
 }
 
 // Fills wide enough for the library's fill and narrow ones, clipped at every edge.
