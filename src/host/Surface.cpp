@@ -70,12 +70,12 @@ __m128i Mix4(__m128i solid, __m128i bg, uint32_t four) {
     __m128i a = _mm_cvtsi32_si128(static_cast<int>(four));
     a = _mm_unpacklo_epi8(a, a);
     a = _mm_unpacklo_epi16(a, a); // each pixel's coverage in all four of its bytes
-    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
     const __m128i fg = _mm_unpacklo_epi8(solid, zero);
+    // (w + (w >> 8)) >> 8 is (w x 257) >> 16 for every w below 65536, one multiply here.
     const auto half = [&](__m128i a16, __m128i bg16) {
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(fg, a16), _mm_mullo_epi16(bg16, _mm_sub_epi16(full, a16)));
-        v = _mm_add_epi16(v, round);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(fg, a16), _mm_mullo_epi16(bg16, _mm_sub_epi16(full, a16)));
+        return _mm_mulhi_epu16(_mm_add_epi16(v, round), by257);
     };
     const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(bg, zero));
     const __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(bg, zero));
