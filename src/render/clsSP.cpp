@@ -61,8 +61,8 @@ void clsSP::SetPictureBox(const std::array<Surface*, 10>& surfaces) {
     for (size_t i = 0; i < walls_.size(); ++i) walls_[i] = surfaces[3 + i];
 }
 
-// The frame colour doubles as the outline of the area; a box type outside the bevelled ones
-// draws with the colours the last operations left.
+// A bevelled type fills its area in one colour, outline included, and leaves the shade as the
+// fore colour; any other type draws with the colours the last operations left.
 void clsSP::PaintBoxArea(int32_t boxType, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (!IsBevelled(boxType)) {
         back_->FillBevelledRect(x, y, w, h, fore_, fill_, fore_, fore_);
