@@ -213,15 +213,15 @@ void Surface::FillBevelledRect(int x, int y, int w, int h, Color outline, Color 
         return;
     }
     const uint32_t frame = Pack(outline), inside = Pack(fill), light = Pack(topLeft), shade = Pack(bottomRight);
-    const int y0 = std::max(y - 1, 0), y1 = std::min(y + h + 1, Height());
+    const int width = Width(), y0 = std::max(y - 1, 0), y1 = std::min(y + h + 1, Height());
     for (int row = y0; row < y1; ++row) {
         uint32_t* const pixels = Row(row);
         // One pixel, or the span [from, to), of this row in one colour, clipped.
         const auto dot = [&](int at, uint32_t p) {
-            if (at >= 0 && at < Width()) pixels[at] = p;
+            if (at >= 0 && at < width) pixels[at] = p;
         };
         const auto span = [&](int from, int to, uint32_t p) {
-            from = std::max(from, 0), to = std::min(to, Width());
+            from = std::max(from, 0), to = std::min(to, width);
             if (from < to) FillRow(pixels + from, to - from, p);
         };
         if (row == y - 1) {
