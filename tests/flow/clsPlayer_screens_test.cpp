@@ -145,6 +145,12 @@ TEST(Screens, EnterSkipsTheTallyAndTheResultLeadsToTheSetupWithCursorsReset) {
     });
     run.When(P::STATE_RESULT, [&] {
         EXPECT_LE(run.host.TimeGetTime() - skippedAt, 2 * ProgramRun::kPollMs);
+        // The tally loop is over: the result screen waits for keys without a nap.
+        run.host.CallAt(run.host.TimeGetTime() + 5, [&] {
+            const int sleeps = run.host.SleepCalls();
+            run.host.CallAt(run.host.TimeGetTime() + 90,
+                            [&, sleeps] { EXPECT_EQ(run.host.SleepCalls(), sleeps); });
+        });
         run.Press(vk::Enter, 100);
     });
     run.When(P::STATE_SETUP_A, [&] {
@@ -161,6 +167,59 @@ TEST(Screens, EnterSkipsTheTallyAndTheResultLeadsToTheSetupWithCursorsReset) {
     run.Run();
     EXPECT_TRUE(run.AllStepsDone());
     EXPECT_NE(skippedAt, 0);
+}
+
+// A mission cleared with plenty of drop points (the scorer is handed 25 lines and 2000 drop
+// points in the middle of the game, so the next landing clears it): the tally shows five steps
+// of 800 ms, then counts the drop points up one a millisecond; Enter cuts the count short.
+struct MissionTally {
+    int32_t drops = 0;
+    int32_t tallyMs = 0;
+    int32_t resultAfterKeyMs = -1;
+};
+
+MissionTally ClearMission(int32_t skipAfterMs) {
+    ProgramRun run;
+    MissionTally seen;
+    int32_t tallyAt = 0, keyAt = 0;
+    TitleItem(run, 1);
+    run.When(P::STATE_SETUP_B, [&] { run.Press(vk::Enter); });
+    run.When(P::STATE_GAME_RUN, [&] {
+        clsScore& score = *run.Player().Score();
+        for (int i = 0; i < 6; ++i)
+            score.GameAdd(4, 0);
+        score.GameAdd(1, 2000);
+        run.DropPieces(4);
+    });
+    run.When(P::STATE_TALLY, [&] {
+        tallyAt = run.host.TimeGetTime();
+        seen.drops = run.Player().Score()->CountDrop();
+        if (skipAfterMs > 0)
+            run.host.CallAt(tallyAt + skipAfterMs, [&] {
+                keyAt = run.host.TimeGetTime();
+                run.Press(vk::Enter);
+            });
+    });
+    run.When(P::STATE_RESULT, [&] {
+        seen.tallyMs = run.host.TimeGetTime() - tallyAt;
+        if (keyAt != 0) seen.resultAfterKeyMs = run.host.TimeGetTime() - keyAt;
+        EXPECT_EQ(run.Player().GameResult(), P::RESULT_CLEARED);
+        run.CloseNow();
+    });
+    run.Run();
+    EXPECT_TRUE(run.AllStepsDone());
+    return seen;
+}
+
+TEST(Screens, MissionTallyCountsTheDropPointsUpAndEnterCutsItShort) {
+    const MissionTally whole = ClearMission(0);
+    EXPECT_GE(whole.drops, 2000);
+    EXPECT_GE(whole.tallyMs, 5 * 800 + whole.drops);
+    EXPECT_LE(whole.tallyMs, 5 * 800 + whole.drops + 20);
+
+    const MissionTally cut = ClearMission(5 * 800 + 500);
+    EXPECT_GE(cut.resultAfterKeyMs, 0);
+    EXPECT_LE(cut.resultAfterKeyMs, 2 * ProgramRun::kPollMs);
 }
 
 TEST(Screens, TitleCursorWrapsAndF2KeepsItOnTheKeyConfiguration) {
