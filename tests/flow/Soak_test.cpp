@@ -1,5 +1,5 @@
 // Soak: whole runs of the program in virtual time fed random key events; every run must end and
-// leave a record file that loads. scripts/soak N runs N of them; the test suite runs a few.
+// leave a record file that loads. scripts/soak N runs N of them; the test suite runs a few short ones.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,14 +27,14 @@ struct SoakRun {
     bool recordsLoad = false;
 };
 
-// One run: random presses and releases with random gaps for 1 to 20 virtual minutes, then the
-// window closes (unless the title's exit came first).
-SoakRun Soak(uint32_t seed) {
+// One run: random presses and releases with random gaps for 1 to maxMinutes virtual minutes,
+// then the window closes (unless the title's exit came first).
+SoakRun Soak(uint32_t seed, int32_t maxMinutes) {
     std::mt19937 rng(seed);
     TempFolder dir;
     VirtualHost host(dir.Path(), seed);
     const int32_t start = host.TimeGetTime();
-    const int32_t end = start + std::uniform_int_distribution<int32_t>(1, 20)(rng) * 60'000;
+    const int32_t end = start + std::uniform_int_distribution<int32_t>(1, maxMinutes)(rng) * 60'000;
     std::uniform_int_distribution<size_t> key(0, kKeys.size() - 1);
     std::uniform_int_distribution<int32_t> shortGap(0, 400), longGap(0, 8000);
     for (int32_t t = start + 100; t < end;) {
@@ -67,14 +67,16 @@ int EnvInt(const char* name, int fallback) {
 }
 
 TEST(Soak, RandomKeysNeverHangOrSpoilTheRecords) {
+    // The test suite plays a few short runs; scripts/soak asks for more and longer ones.
     const int runs = EnvInt("FALKRIM_SOAK_RUNS", 3);
+    const int32_t maxMinutes = EnvInt("FALKRIM_SOAK_MINUTES", 3);
     const uint32_t firstSeed = static_cast<uint32_t>(EnvInt("FALKRIM_SOAK_SEED", 1));
     double virtualHours = 0;
     int withRecords = 0;
     for (int i = 0; i < runs; ++i) {
         const uint32_t seed = firstSeed + static_cast<uint32_t>(i);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const SoakRun run = Soak(seed);
+        const SoakRun run = Soak(seed, maxMinutes);
         EXPECT_TRUE(run.ended) << "ran " << run.virtualMs << " virtual ms";
         if (run.records) {
             ++withRecords;
