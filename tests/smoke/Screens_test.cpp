@@ -50,7 +50,9 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
     // A first start finds no records and says so in a box of its own; Return answers it.
-    if (const std::optional<Window> box = game.FindWindow("Falkrim2")) ASSERT_TRUE(Keys(*box, "Return"));
+    if (const std::optional<Window> box = game.FindWindow("Falkrim2")) {
+        ASSERT_TRUE(Keys(*box, "Return"));
+    }
 
     std::this_thread::sleep_for(3s);
     const std::string demo = Shot(*window, "1_demo");
@@ -79,11 +81,12 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     std::this_thread::sleep_for(500ms);
     const std::string back = Shot(*window, "7_setup_a_again");
 
-    EXPECT_NE(demo, title);
-    EXPECT_NE(title, setup);
-    EXPECT_NE(setup, play);
-    EXPECT_NE(tally, result);
-    EXPECT_NE(result, back);
+    // Each step shows a screen of its own.
+    EXPECT_TRUE(demo != title) << "the title looks like the demo";
+    EXPECT_TRUE(title != setup) << "the setup screen looks like the title";
+    EXPECT_TRUE(setup != play) << "play looks like the setup screen";
+    EXPECT_TRUE(tally != result) << "the result looks like the tally";
+    EXPECT_TRUE(result != back) << "the setup screen after the game looks like the result";
     EXPECT_GT(fs::file_size(records), 0u);
 
     game.SendDeleteWindow(*window);
