@@ -3,6 +3,7 @@
 
 #include "base/G_Basic.h"
 #include "flow/WindowClosed.h"
+#include "flow/clsPlayer.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
@@ -35,21 +36,31 @@ void ModuleMain::StartObjects() {
     sp_->SetPictureBox(surfaces);
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
     keyCtrl_->ClassSP(sp_.get());
-    G_Basic::SetScreenState(1);
+    // Loading the records may show a message box: nothing has been drawn yet.
+    player_ = std::make_unique<clsPlayer>();
+    player_->ClassSP(sp_.get());
+    player_->classKEY(keyCtrl_.get());
+    G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
     // Until the screens exist, the menus' wallpaper stands in for them.
     sp_->WallIndex(6);
     sp_->PaintWall();
     sp_->Flip();
+    player_->PlayMain();
 }
 
-void ModuleMain::ForwardKey(int16_t /*KeyCode*/, bool /*UpDown*/) {}
+// Keys can arrive while the window is shown, before the player controller exists.
+void ModuleMain::ForwardKey(int16_t KeyCode, bool UpDown) {
+    if (player_) player_->KeyPush(KeyCode, UpDown);
+}
 
 void ModuleMain::CloseWindow() { form_.Unload(); }
 
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
-    // The player controller first (once it exists), then the painter, then the key controller.
+    // The player controller first, then the painter, then the key controller.
+    if (player_) player_->ClsTerminate();
+    player_.reset();
     sp_.reset();
     keyCtrl_.reset();
 }

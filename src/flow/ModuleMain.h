@@ -9,6 +9,7 @@
 class Host;
 class clsSP;
 class clsKeyCtrl;
+class clsPlayer;
 
 class ModuleMain {
 public:
@@ -30,5 +31,6 @@ private:
     // The program-wide objects, released by TerminateObjects.
     std::unique_ptr<clsSP> sp_;
     std::unique_ptr<clsKeyCtrl> keyCtrl_;
+    std::unique_ptr<clsPlayer> player_;
     bool terminated_ = false;
 };

@@ -1,8 +1,7 @@
 // Painting of the play screen: wells, NEXT boxes, the panels of every mode, the demo and the pause.
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
+#include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
@@ -14,12 +13,9 @@ constexpr Color kOrange{255, 128, 51};
 constexpr const char* kInvitation = "Push key to play the falKRIM !!";
 constexpr const char* kRemaining = "あと";
 
-// Right-aligned in a field of `columns` characters (0 for plain digits); a longer number is shown
-// whole. Formatted on the stack: a frame allocates nothing.
+// Right-aligned in a field of `columns` characters (0 for plain digits).
 void PaintNumber(clsSP& sp, int32_t value, int columns, int32_t x, int32_t y, int32_t size) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%*d", columns, static_cast<int>(value));
-    sp.PaintString(clsSP::BOXTYPE_DISABLE, text.data(), x, y, size);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, NumberText(value, columns), x, y, size);
 }
 
 void PaintEndlessPanel(clsSP& sp, const clsScore& score, int32_t x, int32_t y) {

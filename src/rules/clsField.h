@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "rules/PlayerField.h"
 #include "rules/clsMap.h"
@@ -101,6 +103,27 @@ private:
     void LayOut(int32_t pIdx, int32_t w, int32_t h);
     void PaintRandomWall();
     void ShuffleSequence();
+
+    // Panels of the setup screens (src/render/clsField_menu.cpp). A panel is active when the
+    // cursor is on it; a large one has its title to the left of 38-pixel options, a small one
+    // above 22-pixel options. labelStyle 1 places one-character labels, 2 wider ones, any other
+    // value draws the boxes bare.
+    void PaintSelector(bool isActive, bool isLarge, std::string_view title, std::span<const std::string_view> labels,
+                       int32_t selected, int32_t x, int32_t y, int32_t labelStyle);
+    void PaintPanelTitle(bool isActive, bool isLarge, std::string_view title, int32_t x, int32_t y);
+    void PaintLevelPanel(bool isActive, bool isLarge, int32_t level, int32_t x, int32_t y);
+    void PaintHazardPanel(bool isActive, bool isLarge, int32_t hazard, int32_t x, int32_t y);
+    void PaintMusicPanel(bool isActive, bool isLarge, int32_t music, int32_t x, int32_t y);
+    void PaintLinePanel(bool isActive, bool isLarge, int32_t line, int32_t x, int32_t y);
+    void PaintModePanel(bool isActive, int32_t mode, int32_t x, int32_t y);
+    // The record tables of the setup screens, with row `highlight` in yellow (-1 for none).
+    void PaintRecordsA(int32_t mode, int32_t highlight);
+    void PaintRecordsB(int32_t level, int32_t hazard, int32_t highlight);
+    void PaintEmblems(int32_t level);
+
+    // Both tallies (src/render/clsField_result.cpp): with the price of each clear or without,
+    // showing `drops` as the drop points.
+    void PaintTally(int32_t cnt, bool withPrices, int32_t drops);
 
     std::array<clsMap, 2> maps_;
     std::array<PlayerField, 2> players_{};

@@ -94,7 +94,8 @@ public:
     void UpdateCheckValues();
 
     // The record file. Failures are shown to the player; LoadScore then returns false and
-    // leaves the tables as they were, SaveScore leaves the previous file as it was.
+    // leaves the tables as they were, SaveScore leaves the previous file as it was. A file found
+    // damaged by LoadScore is kept as FilePath + ".bad" by the first save over it.
     void SaveScore(const std::string& FilePath);
     bool LoadScore(const std::string& FilePath);
 
@@ -152,4 +153,6 @@ private:
 
     Records records_;
     Encryption codec_;
+    // The damaged record file still waiting to be put aside, empty when there is none.
+    std::string damagedFile_;
 };

@@ -328,4 +328,41 @@ TEST_F(ScoreFileTest, SaveBelowAPlainFileReports) {
     EXPECT_EQ(ReadAll(folder / "plain"), "x");
 }
 
+// A damaged file is put aside once, by the first save over it, replacing an older one; a file
+// that was only missing or empty is not.
+TEST_F(ScoreFileTest, DamagedFileIsKeptAsBadByTheFirstSaveOnly) {
+    struct Case {
+        const char* what;
+        const char* before; // nullptr: no file
+        bool kept;
+    };
+    const Case cases[] = {{"damaged", "GGGGG\r\n", true}, {"bad check values", nullptr, true},
+                          {"missing", nullptr, false}, {"empty", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(path, ec);
+        WriteAll(folder / "score.dat.bad", "older");
+        if (c.before != nullptr) WriteAll(path, c.before);
+        if (c.kept && c.before == nullptr) {
+            std::vector<int32_t> image(522, 0);
+            image[66] = 5; // a score without its check value
+            WriteValues(image);
+        }
+        const std::string original = fs::exists(path) ? ReadAll(path) : "";
+        clsScore s;
+        EXPECT_FALSE(s.LoadScore(path.string()));
+        s.ResetScore();
+        s.GameAdd(4, 0);
+        s.EntryScoreA(clsScore::MODE_NORMAL);
+        s.SaveScore(path.string());
+        EXPECT_EQ(ReadAll(folder / "score.dat.bad"), c.kept ? original : "older");
+        s.SaveScore(path.string());
+        EXPECT_EQ(ReadAll(folder / "score.dat.bad"), c.kept ? original : "older");
+        clsScore loaded;
+        EXPECT_TRUE(loaded.LoadScore(path.string()));
+        EXPECT_EQ(loaded.GetScoreA(0, 0), 1200);
+    }
+}
+
 } // namespace
