@@ -40,11 +40,8 @@ void ModuleMain::StartObjects() {
     player_ = std::make_unique<clsPlayer>();
     player_->ClassSP(sp_.get());
     player_->classKEY(keyCtrl_.get());
+    // The demo runs until a key moves the program on.
     G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
-    // Until the screens exist, the menus' wallpaper stands in for them.
-    sp_->WallIndex(6);
-    sp_->PaintWall();
-    sp_->Flip();
     player_->PlayMain();
 }
 

@@ -24,6 +24,8 @@ public:
     // The title menu's exit: closes the window, which ends the program.
     void CloseWindow();
     void TerminateObjects();
+    // The player controller, while the program runs.
+    clsPlayer* Player() const { return player_.get(); }
 
 private:
     Host& host_;

@@ -95,9 +95,12 @@ void clsPlayer::ShowResult() {
         field_->PaintScoreB(kResultStep, 0);
 }
 
-// States 9, 10 and 11 are the setup screens of game types 1, 2 and 3.
+// States 9, 10 and 11 are the setup screens of game types 1, 2 and 3. Their painters read the
+// records through the field, which is handed the scorer here too: a key typed within the demo's
+// last frame reaches a setup screen before the title has ever been drawn.
 void clsPlayer::ShowSetup() {
     const int32_t type = G_Basic::ScreenState() - STATE_SETUP_A + clsRequire::GAME_TYPE_A;
+    field_->ClassScore(score_.get());
     require_->SetGameType(type);
     require_->SetGameRequire(*score_);
     if (type == clsRequire::GAME_2P) {

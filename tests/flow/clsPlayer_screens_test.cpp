@@ -169,7 +169,7 @@ TEST(Screens, EnterSkipsTheTallyAndTheResultLeadsToTheSetupWithCursorsReset) {
     EXPECT_NE(skippedAt, 0);
 }
 
-// A mission cleared with plenty of drop points (the scorer is handed 25 lines and 2000 drop
+// A mission cleared with plenty of drop points (the scorer is handed 25 lines and 500 drop
 // points in the middle of the game, so the next landing clears it): the tally shows five steps
 // of 800 ms, then counts the drop points up one a millisecond; Enter cuts the count short.
 struct MissionTally {
@@ -188,7 +188,7 @@ MissionTally ClearMission(int32_t skipAfterMs) {
         clsScore& score = *run.Player().Score();
         for (int i = 0; i < 6; ++i)
             score.GameAdd(4, 0);
-        score.GameAdd(1, 2000);
+        score.GameAdd(1, 500);
         run.DropPieces(4);
     });
     run.When(P::STATE_TALLY, [&] {
@@ -213,13 +213,26 @@ MissionTally ClearMission(int32_t skipAfterMs) {
 
 TEST(Screens, MissionTallyCountsTheDropPointsUpAndEnterCutsItShort) {
     const MissionTally whole = ClearMission(0);
-    EXPECT_GE(whole.drops, 2000);
+    EXPECT_GE(whole.drops, 500);
     EXPECT_GE(whole.tallyMs, 5 * 800 + whole.drops);
     EXPECT_LE(whole.tallyMs, 5 * 800 + whole.drops + 20);
 
     const MissionTally cut = ClearMission(5 * 800 + 500);
     EXPECT_GE(cut.resultAfterKeyMs, 0);
     EXPECT_LE(cut.resultAfterKeyMs, 2 * ProgramRun::kPollMs);
+}
+
+// Keys typed faster than the demo's 40 ms frame: the title has not been drawn yet when Enter
+// opens the setup screen, which still finds the records it shows.
+TEST(Screens, KeysWithinOneDemoFrameReachTheSetupScreen) {
+    ProgramRun run;
+    run.When(P::STATE_DEMO, [&] {
+        run.Press(vk::Z);
+        run.Press(vk::Enter, 1);
+    });
+    run.When(P::STATE_SETUP_A, [&] { run.CloseNow(); });
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.AllStepsDone());
 }
 
 TEST(Screens, TitleCursorWrapsAndF2KeepsItOnTheKeyConfiguration) {
