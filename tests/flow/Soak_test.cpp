@@ -54,7 +54,8 @@ SoakRun Soak(uint32_t seed, int32_t maxMinutes) {
     }
     SoakRun run;
     run.virtualMs = host.TimeGetTime() - start;
-    run.ended = host.TimeGetTime() - end <= 0;
+    // The close is heard at the next wait, a few milliseconds after it was sent.
+    run.ended = host.TimeGetTime() - end < 1000;
     run.records = dir.Exists("score.dat");
     clsScore score;
     run.recordsLoad = run.records && score.LoadScore(dir.File("score.dat"));
