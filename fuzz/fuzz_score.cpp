@@ -41,6 +41,7 @@ std::vector<int32_t> AllRecords(const clsScore& s) {
 struct Setup {
     std::string folder;
     std::unique_ptr<VirtualHost> host;
+    std::unique_ptr<G_Basic::HostScope> hostScope;
     Setup() {
         char name[] = "/tmp/fuzz_score_XXXXXX";
         Require(mkdtemp(name) != nullptr, "no temporary folder");
@@ -53,8 +54,11 @@ struct Setup {
     }
     // A fresh host now and then, so the recorded boxes do not pile up.
     VirtualHost& Host() {
-        if (!host || host->Boxes().size() > 10000) host = std::make_unique<VirtualHost>(folder);
-        G_Basic::SetHost(host.get());
+        if (!host || host->Boxes().size() > 10000) {
+            hostScope.reset();
+            host = std::make_unique<VirtualHost>(folder);
+            hostScope = std::make_unique<G_Basic::HostScope>(*host);
+        }
         return *host;
     }
 };

@@ -8,7 +8,7 @@
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
 
-ModuleMain::ModuleMain(Host& host) : host_(host), form_(*this, host) { G_Basic::SetHost(&host); }
+ModuleMain::ModuleMain(Host& host) : hostScope_(host), form_(*this) {}
 
 ModuleMain::~ModuleMain() { TerminateObjects(); }
 
@@ -20,7 +20,7 @@ int ModuleMain::Main() {
         G_Basic::DoEvents();
         StartObjects();
         // From here the program is driven by window events alone.
-        for (;;) host_.WaitEvents();
+        for (;;) G_Basic::host().WaitEvents();
     } catch (const WindowClosed&) {
     }
     TerminateObjects();
@@ -29,7 +29,7 @@ int ModuleMain::Main() {
 }
 
 void ModuleMain::StartObjects() {
-    G_Basic::SetScreenState(0);
+    G_Basic::SetScreenState(clsPlayer::STATE_STARTUP);
     sp_ = std::make_unique<clsSP>();
     std::array<Surface*, 10> surfaces{};
     form_.SetPictureBox(surfaces);
@@ -49,8 +49,6 @@ void ModuleMain::StartObjects() {
 void ModuleMain::ForwardKey(int16_t KeyCode, bool UpDown) {
     if (player_) player_->KeyPush(KeyCode, UpDown);
 }
-
-void ModuleMain::CloseWindow() { form_.Unload(); }
 
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;

@@ -142,6 +142,8 @@ private:
     // The battle player pIdx, or none for an index the callers never pass.
     Battler* battler(int32_t pIdx);
     const Battler* battler(int32_t pIdx) const;
+    // One value of battle player pIdx; 0 for an index the callers never pass.
+    int32_t BattlerValue(int32_t pIdx, int32_t Battler::*field) const;
 
     int32_t score_ = 0;
     int32_t lineCount_ = 0;

@@ -171,7 +171,7 @@ class PlayFixture {
     TempFolder dir;
     VirtualHost host{dir.Path()};
     ModuleMain module{host};
-    FormMain form{module, host};
+    FormMain form{module};
     std::array<Surface*, 10> surfaces = [this] {
         std::array<Surface*, 10> s{};
         form.SetPictureBox(s);

@@ -17,10 +17,9 @@ using Map = clsKeyCtrl::KeyMapArray;
 
 class KeyCtrlTest : public ::testing::Test {
 protected:
-    void SetUp() override { G_Basic::SetHost(&host); }
-
     TempFolder dir;
     VirtualHost host{dir.Path()};
+    G_Basic::HostScope hostScope{host};
 };
 
 TEST_F(KeyCtrlTest, FirstStartWritesTheDefaultMap) {
@@ -73,7 +72,7 @@ TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
 
 TEST(KeyCtrlUnwritableFolder, LeavesTheMapEmpty) {
     VirtualHost host{"/nonexistent/falkrim-folder/"};
-    G_Basic::SetHost(&host);
+    const G_Basic::HostScope hostScope{host};
     K keys;
     EXPECT_EQ(keys.KeyMap(), Map{});
     EXPECT_FALSE(keys.IsEnableKeyMap());

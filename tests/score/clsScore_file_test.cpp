@@ -15,6 +15,7 @@
 
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -95,18 +96,11 @@ std::vector<uint8_t> Zeros(uint8_t last) {
 
 class ScoreFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        G_Basic::SetHost(&host);
-        char name[] = "/tmp/falkrim_score_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        path = folder / "score.dat";
-        codec.SetBASE64String(clsScore::kAlphabet);
-    }
+    void SetUp() override { codec.SetBASE64String(clsScore::kAlphabet); }
+    // A test may leave the folder read-only; writable again, it can be removed.
     void TearDown() override {
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, ec);
-        fs::remove_all(folder, ec);
     }
 
     // A file whose line encodes these packed bytes with the scorer's alphabet.
@@ -139,10 +133,12 @@ protected:
         EXPECT_EQ(host.Boxes()[0].icon, Host::Icon::Error);
     }
 
-    VirtualHost host{"/tmp/falkrim"};
+    TempFolder temp;
+    VirtualHost host{temp.Path()};
+    G_Basic::HostScope hostScope{host};
     Encryption codec;
-    fs::path folder;
-    fs::path path;
+    fs::path folder = temp.Dir();
+    fs::path path = folder / "score.dat";
 };
 
 TEST_F(ScoreFileTest, SavedRecordsLoadBackExactly) {
@@ -224,8 +220,8 @@ TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VirtualHost caseHost{"/tmp/falkrim"};
-        G_Basic::SetHost(&caseHost);
+        VirtualHost caseHost{temp.Path()};
+        const G_Basic::HostScope caseScope{caseHost};
         std::error_code ec;
         fs::remove_all(path, ec);
         c.write();
@@ -237,7 +233,6 @@ TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
         EXPECT_EQ(caseHost.Boxes()[0].icon, Host::Icon::Error);
         EXPECT_TRUE(RecordsEmpty(s));
     }
-    G_Basic::SetHost(&host);
 }
 
 TEST_F(ScoreFileTest, FailedLoadKeepsTheRecordsInMemory) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 // Copies the executable (and the sound archive when built) into an empty temporary program
 // folder, starts it there and offers what a black-box test needs: its window, the window's
 // attributes, a close as a window manager sends it, the exit status and what it wrote.
@@ -23,7 +25,7 @@ public:
 
     // Starts the game with these environment variables removed.
     bool Start(const std::vector<std::string>& unset = {});
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Dir(); }
 
     Display* display() const { return display_; }
     // The top-level window with this title, waited for up to ten seconds.
@@ -40,7 +42,7 @@ public:
     std::string ErrorOutput() const;
 
 private:
-    std::filesystem::path folder_;
+    TempFolder folder_;
     Display* display_ = nullptr;
     pid_t pid_ = -1;
 };
