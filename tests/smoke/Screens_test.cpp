@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Focuses the window and types the keys (xdotool key names), 120 ms apart.
 bool Keys(Window w, const std::string& keys) {
@@ -49,10 +51,7 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    // A first start finds no records and says so in a box of its own; Return answers it.
-    if (const std::optional<Window> box = game.FindWindow("Falkrim2")) {
-        ASSERT_TRUE(Keys(*box, "Return"));
-    }
+    ASSERT_TRUE(game.AnswerMissingRecordsBox());
 
     std::this_thread::sleep_for(3s);
     const std::string demo = Shot(*window, "1_demo");

@@ -21,6 +21,7 @@ TEST(Smoke, FirstStartLeavesExactlyTheKeySection) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    EXPECT_TRUE(game.AnswerMissingRecordsBox());
     // The window shows before start-up creates the program's objects; close once they are made.
     const auto settings = game.Folder() / "falKRIM.ini";
     EXPECT_TRUE(game.WaitFor([&] { return std::filesystem::exists(settings); }));

@@ -112,6 +112,14 @@ void SmokeProcess::SendDeleteWindow(Window w) {
     XFlush(display_);
 }
 
+bool SmokeProcess::AnswerMissingRecordsBox() {
+    const std::optional<Window> box = FindWindow("Falkrim2");
+    if (!box) return false;
+    const std::string keys =
+        "xdotool windowfocus --sync " + std::to_string(*box) + " key Return >/dev/null 2>&1";
+    return std::system(keys.c_str()) == 0;
+}
+
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (condition()) return true;

@@ -34,6 +34,9 @@ public:
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
     std::string Title(Window w);
+    // A first start finds no record file and says so in a box of its own; Return answers it.
+    // False when no such box came.
+    bool AnswerMissingRecordsBox();
 
     // Polls the condition for up to two seconds.
     bool WaitFor(const std::function<bool()>& condition);

@@ -21,6 +21,7 @@ TEST(Smoke, WindowIsCentred640x480ResizeUndoneAndCloseEndsIt) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    EXPECT_TRUE(game.AnswerMissingRecordsBox());
 
     XWindowAttributes a = game.Attributes(*window);
     EXPECT_EQ(a.width, 640);
