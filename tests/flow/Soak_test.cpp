@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "host/VirtualHost.h"
 #include "score/clsScore.h"
@@ -57,6 +58,8 @@ SoakRun Soak(uint32_t seed, int32_t maxMinutes) {
     // The close is heard at the next wait, a few milliseconds after it was sent.
     run.ended = host.TimeGetTime() - end < 1000;
     run.records = dir.Exists("score.dat");
+    // Reading the records lets window events in, so it needs the host the program has let go.
+    const G_Basic::HostScope scope(host);
     clsScore score;
     run.recordsLoad = run.records && score.LoadScore(dir.File("score.dat"));
     return run;
