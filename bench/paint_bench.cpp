@@ -9,6 +9,7 @@
 #include <new>
 
 #include "flow/FormMain.h"
+#include "flow/clsRequire.h"
 #include "flow/ModuleMain.h"
 #include "host/SdlHost.h"
 #include "host/Surface.h"
@@ -103,6 +104,18 @@ void BM_BareCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCopy);
 
+// The present's enlargement of a whole frame by 2 (fullscreen or Scale=2): four times the pixels
+// of the bare copy above, each written from a 2 x 2 square.
+void BM_ScaleFrameBy2(benchmark::State& state) {
+    Stage& s = TheStage();
+    Surface window(1280, 960);
+    for (auto _ : state) {
+        window.BlitScaled(s.Wall(1), 2, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScaleFrameBy2);
+
 void BM_ComposePlayFrame(benchmark::State& state) {
     Stage& s = TheStage();
     ComposePlayFrame(s.sp, 0); // fills the glyph cache
@@ -163,6 +176,59 @@ void BM_PaintFieldBattle(benchmark::State& state) { PaintFieldOf(state, clsField
 BENCHMARK(BM_PaintFieldUltra);
 BENCHMARK(BM_PaintFieldDemo);
 BENCHMARK(BM_PaintFieldBattle);
+
+// A cleared mission worth `points` at this level and hazard; with feats it has exactly seven
+// tetras, 25 singles and 1000 drop points or more.
+void EnterMission(clsScore& score, int32_t level, int32_t hazard, int32_t points, bool feats) {
+    score.GameInit();
+    if (feats) {
+        for (int i = 0; i < 25; ++i) score.GameAdd(1, 0);
+        for (int i = 0; i < 7; ++i) score.GameAdd(4, 0);
+    }
+    score.GameAdd(0, points - score.Score());
+    score.EntryScoreB(level, hazard);
+}
+
+// The busiest setup screen: B-Style at level 0, hazard 5, with a full table holding the last
+// entry, the total and every emblem. With the background, one iteration is a whole frame as
+// the screen is drawn after every key; without it, the setup painter alone over a background
+// drawn once, as a cursor move could be drawn.
+void PaintSelectBFull(benchmark::State& state, bool withBackground) {
+    Stage& s = TheStage();
+    clsScore score;
+    clsRequire req;
+    clsField field;
+    field.ClassSP(&s.sp);
+    field.ClassScore(&score);
+    EnterMission(score, 0, 5, 30000, true); // 300 single prices and the four feats
+    EnterMission(score, 0, 0, 5000, false); // 350
+    EnterMission(score, 0, 1, 5000, false); // 400
+    EnterMission(score, 0, 5, 20000, false);
+    req.SetGameType(clsRequire::GAME_TYPE_B);
+    req.SetGameRequire(score);
+    req.SelectSection(0, 1);
+    for (int i = 0; i < 5; ++i) req.SelectValue(0, 1);
+    EnterMission(score, 0, 5, 12345, false);
+    req.RankEntry(3);
+    if (score.GetEmblemB(0) != 0x7f || req.CurHazard(0) != 5 || score.GetScoreB(2, 0, 5) != 12345) {
+        state.SkipWithError("the records are not those of the heaviest screen");
+        return;
+    }
+    field.PaintSelectBase1P();
+    field.PaintSelectB(req); // fills the glyph cache
+    const long before = g_allocations;
+    for (auto _ : state) {
+        if (withBackground) field.PaintSelectBase1P();
+        field.PaintSelectB(req);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    s.Back().SavePng("/tmp/falkrim-bench-select-b.png");
+}
+void BM_PaintSelectBFull(benchmark::State& state) { PaintSelectBFull(state, true); }
+void BM_PaintSelectBOverItsBackground(benchmark::State& state) { PaintSelectBFull(state, false); }
+BENCHMARK(BM_PaintSelectBFull);
+BENCHMARK(BM_PaintSelectBOverItsBackground);
 
 // The real window's present; needs a display (run under xvfb-run when there is none).
 void BM_PresentToWindow(benchmark::State& state) {

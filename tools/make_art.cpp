@@ -1,4 +1,5 @@
-// Makes the game's art: the sprite sheet and the seven wallpapers, written into assets/.
+// Makes the game's art: the sprite sheet, the seven wallpapers and the desktop icons, written
+// into assets/ (the icons into assets/icons/).
 // Everything is computed from fixed formulas and a fixed-seed generator, so running it again
 // gives the same files. Usage: make_art [output folder], ./assets by default.
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -235,11 +237,12 @@ Surface Calm() {
 // --- sprite sheet ----------------------------------------------------------------------
 
 // A light square with a darker pinwheel of four blades turning around its centre, lit from the
-// top left.
-void Block(Surface& s, int left, int top, Color light, Color dark) {
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const double u = x - 7.5, v = y - 7.5;
+// top left; 16 pixels wide on the sprite sheet, larger on the icons.
+void Block(Surface& s, int left, int top, Color light, Color dark, int size = 16) {
+    const double mid = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double u = x - mid, v = y - mid;
             bool blade;
             if (u < 0 && v < 0) blade = -u > -v;
             else if (u >= 0 && v < 0) blade = -v > u;
@@ -247,7 +250,7 @@ void Block(Surface& s, int left, int top, Color light, Color dark) {
             else blade = v > -u;
             Rgb c = FromColor(blade ? dark : light);
             if (x == 0 || y == 0) c = Mix(FromColor(light), {255, 255, 255}, 0.45);
-            if (x == 15 || y == 15) c = Scale(FromColor(dark), 0.7);
+            if (x == size - 1 || y == size - 1) c = Scale(FromColor(dark), 0.7);
             s.SetPixel(left + x, top + y, ToColor(c));
         }
 }
@@ -312,22 +315,29 @@ void Arrow(Surface& s) {
         }
 }
 
+// The light and dark colour of the block textures 1 to 8.
+constexpr std::array<std::array<Color, 2>, 8> kBlocks{{
+    {{{192, 192, 192}, {128, 128, 128}}},
+    {{{0, 128, 255}, {0, 0, 128}}},
+    {{{255, 0, 255}, {128, 0, 128}}},
+    {{{0, 255, 0}, {0, 128, 0}}},
+    {{{255, 0, 0}, {128, 0, 0}}},
+    {{{0, 255, 255}, {0, 128, 128}}},
+    {{{255, 255, 0}, {128, 128, 0}}},
+    {{{128, 128, 128}, {0, 0, 0}}},
+}};
+
+void TextureBlock(Surface& s, int id, int left, int top, int size = 16) {
+    const auto& colours = kBlocks[static_cast<size_t>(id - 1)];
+    Block(s, left, top, colours[0], colours[1], size);
+}
+
 Surface SpriteSheet(TextRenderer& text) {
     Surface s(432, 122);
     s.FillRect(0, 0, 432, 122, kMagenta);
-    const std::array<std::array<Color, 2>, 8> blocks{{
-        {{{192, 192, 192}, {128, 128, 128}}},
-        {{{0, 128, 255}, {0, 0, 128}}},
-        {{{255, 0, 255}, {128, 0, 128}}},
-        {{{0, 255, 0}, {0, 128, 0}}},
-        {{{255, 0, 0}, {128, 0, 0}}},
-        {{{0, 255, 255}, {0, 128, 128}}},
-        {{{255, 255, 0}, {128, 128, 0}}},
-        {{{128, 128, 128}, {0, 0, 0}}},
-    }};
     for (int id = 1; id <= 8; ++id) {
         const clsSP::Rect r = clsSP::TextureRect(id);
-        Block(s, r.x, r.y, blocks[static_cast<size_t>(id - 1)][0], blocks[static_cast<size_t>(id - 1)][1]);
+        TextureBlock(s, id, r.x, r.y);
     }
     const Color gold{255, 204, 64};
     Label(s, text, clsSP::TEXTURE_NEXT, "NEXT", 13, {120, 220, 255});
@@ -348,6 +358,21 @@ Surface SpriteSheet(TextRenderer& text) {
     return s;
 }
 
+// --- desktop icon ---------------------------------------------------------------------
+
+// A T falling onto a stack in a dark well, drawn from the game's own blocks on a 4 x 4 grid.
+Surface Icon(int size) {
+    constexpr std::array<std::string_view, 4> kRows{".3..", "333.", "2.77", "2277"};
+    const int cell = size / 4;
+    Surface s(size, size);
+    s.FillRect(0, 0, size, size, kPanel);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (const char c = kRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; c != '.')
+                TextureBlock(s, c - '0', col * cell, row * cell, cell);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +382,10 @@ int main(int argc, char** argv) {
     const std::array<std::function<Surface()>, 7> walls{Starfield, Hills, Triangles, Aurora, Honeycomb, Ripples, Calm};
     for (size_t i = 0; i < walls.size(); ++i)
         ok = walls[i]().SaveJpg(folder + "/wallpaper" + std::to_string(i) + ".jpg", 90) && ok;
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/icons", ec);
+    for (int size : {32, 64, 128, 256})
+        ok = Icon(size).SavePng(folder + "/icons/falkrim-" + std::to_string(size) + ".png") && ok;
     if (!ok) std::fprintf(stderr, "make_art: could not write every file into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

@@ -4,6 +4,12 @@
 namespace {
 constexpr int32_t kWaitSlice = 5;
 
+// A folder with exactly one trailing separator.
+std::string WithSeparator(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
 // Milliseconds since start, across a wrap of the 32-bit clock.
 int32_t Since(int32_t start) {
     return static_cast<int32_t>(static_cast<uint32_t>(G_Basic::timeGetTime()) - static_cast<uint32_t>(start));
@@ -33,11 +39,9 @@ void G_Basic::BeginTimerPeriod() { host_->TimeBeginPeriod(); }
 
 void G_Basic::EndTimerPeriod() { host_->TimeEndPeriod(); }
 
-std::string G_Basic::AppPath() {
-    std::string path = host_->ProgramFolder();
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
-}
+std::string G_Basic::AppPath() { return WithSeparator(host_->ProgramFolder()); }
+
+std::string G_Basic::DataPath() { return WithSeparator(host_->SettingsFolder()); }
 
 void G_Basic::Randomize() { random_.seed(host_->TimerSeed()); }
 

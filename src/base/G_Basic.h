@@ -37,8 +37,12 @@ public:
     static void SleepFor(int32_t ms);
     static void BeginTimerPeriod();
     static void EndTimerPeriod();
-    // The program's folder, always ending in one separator.
+    // The program's folder, always ending in one separator; the sound archive lives there.
     static std::string AppPath();
+    // The folder of the settings file and the record file, always ending in one separator: the
+    // program folder when the player may write it, else the player's own data folder. Settings
+    // paths that begin with ".\" are relative to it.
+    static std::string DataPath();
 
     static int32_t timeGetTime() { return host_->TimeGetTime(); }
     static void DoEvents() { host_->DoEvents(); }

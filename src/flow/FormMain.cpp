@@ -1,6 +1,7 @@
 // Window sizing and event forwarding of the game window.
 #include "flow/FormMain.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/G_Basic.h"
@@ -13,22 +14,29 @@
 FormMain::FormMain(ModuleMain& module) : module_(module) {}
 
 void FormMain::Show() {
-    G_Basic::host().SetEvents(this);
+    Host& host = G_Basic::host();
+    host.SetEvents(this);
+    IniFiler ini;
+    ini.FilePath(IniFiler::SettingsPath(G_Basic::DataPath()));
+    ini.Section("WINDOW");
+    scale_ = std::clamp(ini.GetValue("Scale"), SCALE_MIN, SCALE_MAX);
     Form_Load();
     Form_Resize();
-    G_Basic::host().Present(picBack_);
+    if (ini.GetValue("Fullscreen") == 1) host.SetFullscreen(true);
+    host.Present(picBack_);
 }
 
-// Keeps the client area at 640 x 480 and centres the window; the frame is measured afresh each
-// time, as window managers differ.
+// Keeps the client area at 640 x 480 times the scale and centres the window; the frame is
+// measured afresh each time, as window managers differ. In fullscreen the host keeps the window.
 void FormMain::Form_Load() {
     Host& host = G_Basic::host();
     const Host::Rect outer = host.WindowRect();
     const Host::Size client = host.ClientSize();
     const int frameWidth = outer.width - client.width;
     const int frameHeight = outer.height - client.height;
-    const int width = CLIENT_WIDTH + frameWidth;
-    const int height = CLIENT_HEIGHT + frameHeight;
+    const int scale = FittingScale(frameWidth, frameHeight);
+    const int width = CLIENT_WIDTH * scale + frameWidth;
+    const int height = CLIENT_HEIGHT * scale + frameHeight;
     const Host::Size screen = host.ScreenSize();
     const Host::Rect target{(screen.width - width) / 2, (screen.height - height) / 2, width, height};
     if (target.left != outer.left || target.top != outer.top || target.width != outer.width ||
@@ -37,6 +45,16 @@ void FormMain::Form_Load() {
 }
 
 void FormMain::Form_Resize() { Form_Load(); }
+
+// A scale too large for the screen would put the window's edges out of reach.
+int FormMain::FittingScale(int frameWidth, int frameHeight) {
+    const Host::Size screen = G_Basic::host().ScreenSize();
+    int scale = scale_;
+    while (scale > SCALE_MIN &&
+           (CLIENT_WIDTH * scale + frameWidth > screen.width || CLIENT_HEIGHT * scale + frameHeight > screen.height))
+        --scale;
+    return scale;
+}
 
 void FormMain::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/) { module_.ForwardKey(KeyCode, true); }
 
@@ -76,10 +94,10 @@ void FormMain::LoadBuiltInArt() {
 // Any key that does not lead to a picture leaves its wallpaper as built in, without a word.
 void FormMain::LoadReplacementWallpapers() {
     IniFiler ini;
-    ini.FilePath(IniFiler::SettingsPath(G_Basic::AppPath()));
+    ini.FilePath(IniFiler::SettingsPath(G_Basic::DataPath()));
     ini.Section("PIC");
     for (int n = 1; n <= 6; ++n) {
-        const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::AppPath());
+        const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::DataPath());
         if (value.empty()) continue;
         // Takes the size of whatever picture it loads.
         const std::optional<Surface> picture = Surface::Load(value);

@@ -16,7 +16,12 @@ public:
 
     explicit FormMain(ModuleMain& module);
 
-    // Shows the window: runs Form_Load and a first Form_Resize, and presents the back buffer.
+    // The window's size as a whole multiple of 640 x 480 ("Scale" in the "WINDOW" section).
+    static constexpr int32_t SCALE_MIN = 1;
+    static constexpr int32_t SCALE_MAX = 4;
+
+    // Shows the window: reads the "WINDOW" settings, runs Form_Load and a first Form_Resize,
+    // starts fullscreen when the settings ask for it, and presents the back buffer.
     void Show();
 
     // Window events.
@@ -41,8 +46,11 @@ public:
 private:
     void LoadBuiltInArt();
     void LoadReplacementWallpapers();
+    // The largest factor up to scale_ at which the window with this frame fits the screen.
+    int FittingScale(int frameWidth, int frameHeight);
 
     ModuleMain& module_;
+    int scale_ = SCALE_MIN;
     Surface picBack_{CLIENT_WIDTH, CLIENT_HEIGHT};
     Surface picSprite_{432, 122};
     std::array<Surface, 7> picWall_{Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},

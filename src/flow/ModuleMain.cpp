@@ -40,6 +40,7 @@ void ModuleMain::StartObjects() {
     player_ = std::make_unique<clsPlayer>();
     player_->ClassSP(sp_.get());
     player_->classKEY(keyCtrl_.get());
+    G_Basic::host().SetPadKeys([this](int player, Host::PadCommand command) { return PadKey(player, command); });
     // The demo runs until a key moves the program on.
     G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
     player_->PlayMain();
@@ -50,12 +51,20 @@ void ModuleMain::ForwardKey(int16_t KeyCode, bool UpDown) {
     if (player_) player_->KeyPush(KeyCode, UpDown);
 }
 
+// Pads send the keys the map holds at each press; the key configuration screen waits for a
+// keyboard key, so there they send nothing.
+int16_t ModuleMain::PadKey(int player, Host::PadCommand command) const {
+    if (!keyCtrl_ || G_Basic::ScreenState() == clsPlayer::STATE_KEYCONFIG) return 0;
+    return keyCtrl_->PadKey(player, static_cast<int32_t>(command) + clsKeyCtrl::TK_LEFT);
+}
+
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
     // The player controller first, then the painter, then the key controller.
     if (player_) player_->ClsTerminate();
     player_.reset();
+    G_Basic::host().SetPadKeys(nullptr);
     sp_.reset();
     keyCtrl_.reset();
 }

@@ -6,6 +6,7 @@
 
 #include "base/G_Basic.h"
 #include "flow/FormMain.h"
+#include "host/Host.h"
 
 class clsSP;
 class clsKeyCtrl;
@@ -26,6 +27,8 @@ public:
     clsPlayer* Player() const { return player_.get(); }
 
 private:
+    int16_t PadKey(int player, Host::PadCommand command) const;
+
     // The host is handed out from here for as long as the program runs.
     G_Basic::HostScope hostScope_;
     FormMain form_;

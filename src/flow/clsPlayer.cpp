@@ -8,12 +8,12 @@
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
 
-clsPlayer::clsPlayer() : scorePath_(G_Basic::AppPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
+clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
     // A file that cannot be read leaves nothing of itself in the tables.
     if (!score_->LoadScore(scorePath_)) score_->ResetScore();
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
-    bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath());
+    bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
 }
 
 clsPlayer::~clsPlayer() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class HostEvents;
@@ -28,8 +29,16 @@ public:
 
     virtual ~Host() = default;
 
+    // Gamepad commands, in the order of the game keys TK_LEFT .. TK_ESC.
+    enum class PadCommand { Left, Right, Up, Down, TurnLeft, TurnRight, Drop, Decide, Cancel };
+    static constexpr int kPadCommands = 9;
+    // The key code a command of player 0's or player 1's pad sends, asked at each press; 0 sends
+    // nothing. Pads reach the game only as these key codes.
+    using PadKeys = std::function<int16_t(int player, PadCommand command)>;
+
     // Window events reach this receiver, only from inside DoEvents or WaitEvents.
     void SetEvents(HostEvents* events) { events_ = events; }
+    void SetPadKeys(PadKeys keys) { padKeys_ = std::move(keys); }
     // Asks the window to close, as its frame's close button does; does not return normally.
     void CloseWindow();
 
@@ -54,18 +63,28 @@ public:
     virtual Rect WindowRect() = 0;
     virtual Size ClientSize() = 0;
     virtual void MoveWindow(const Rect& outer) = 0;
-    // Shows a finished frame in the window's client area.
+    // Shows a finished frame in the window's client area, enlarged by the largest whole factor
+    // that fits it and centred on black.
     virtual void Present(const Surface& frame) = 0;
+    // Borderless fullscreen on or off; while it is on the window's size and place are the
+    // host's, and leaving it reports a resize so that the window is sized again.
+    virtual void SetFullscreen(bool on) = 0;
+    virtual bool Fullscreen() = 0;
 
     // The folder of the program file, as the platform names it.
     virtual std::string ProgramFolder() = 0;
+    // The folder for the player's settings and records: the program folder when it may be
+    // written, else the player's own data folder.
+    virtual std::string SettingsFolder() = 0;
 
     // Music by media command texts and sound effects from memory.
     virtual MediaLayer& Media() = 0;
 
 protected:
     HostEvents* Events() const { return events_; }
+    const PadKeys& PadKeyMap() const { return padKeys_; }
 
 private:
     HostEvents* events_ = nullptr;
+    PadKeys padKeys_;
 };

@@ -5,13 +5,17 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "host/DataFolder.h"
 #include "host/HostEvents.h"
 #include "host/ScancodeMap.h"
 #include "host/Surface.h"
@@ -38,6 +42,25 @@ void UseUtf8Characters() {
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The pad's buttons as the game's commands: d-pad as the directions, south and east to turn,
+// west and north to drop, Start to decide and Back to cancel.
+std::optional<Host::PadCommand> CommandOf(Uint8 button) {
+    using C = Host::PadCommand;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return C::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return C::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return C::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return C::Down;
+    case SDL_CONTROLLER_BUTTON_A: return C::TurnLeft;
+    case SDL_CONTROLLER_BUTTON_B: return C::TurnRight;
+    case SDL_CONTROLLER_BUTTON_X:
+    case SDL_CONTROLLER_BUTTON_Y: return C::Drop;
+    case SDL_CONTROLLER_BUTTON_START: return C::Decide;
+    case SDL_CONTROLLER_BUTTON_BACK: return C::Cancel;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 SdlHost::SdlHost() {
@@ -57,6 +80,10 @@ SdlHost::SdlHost() {
         throw NoDisplay("falkrim could not open its window: " + why);
     }
     media_ = std::make_unique<SdlMedia>();
+    // Pads plugged in already arrive as device events at the first DoEvents; without the
+    // subsystem the game is played on the keyboard alone.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "falkrim: no gamepads (%s)\n", SDL_GetError());
 }
 
 SdlHost::~SdlHost() {
@@ -79,7 +106,9 @@ void SdlHost::DoEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         HostEvents* events = Events();
-        if (!events) continue;
+        // Pads are followed even with no receiver, so that none is lost while there is none.
+        Pad(e, events);
+        if (!events || HostKey(e)) continue;
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -99,7 +128,7 @@ void SdlHost::DoEvents() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 events->CloseRequested();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                events->Resized();
+                fullscreen_ ? events->Repaint() : events->Resized();
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                 events->Repaint();
             break;
@@ -107,6 +136,26 @@ void SdlHost::DoEvents() {
             break;
         }
     }
+}
+
+bool SdlHost::HostKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const SDL_Scancode key = e.key.keysym.scancode;
+    const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    if (e.type == SDL_KEYUP) {
+        if (!enter || !enterTaken_) return key == SDL_SCANCODE_F11;
+        enterTaken_ = false;
+        return true;
+    }
+    // The repeats of an Enter the game already holds stay the game's, so that it sees its release.
+    const bool altEnter = enter && (enterTaken_ || ((e.key.keysym.mod & KMOD_ALT) && !e.key.repeat));
+    if (key != SDL_SCANCODE_F11 && !altEnter) return false;
+    enterTaken_ = enterTaken_ || altEnter;
+    if (!e.key.repeat) {
+        SetFullscreen(!fullscreen_);
+        if (Events()) Events()->Repaint();
+    }
+    return true;
 }
 
 void SdlHost::WaitEvents() {
@@ -170,17 +219,51 @@ Host::Size SdlHost::ClientSize() {
 }
 
 void SdlHost::MoveWindow(const Rect& outer) {
+    if (fullscreen_) return;
     int top, left, bottom, right;
     Borders(top, left, bottom, right);
     SDL_SetWindowSize(window_, outer.width - left - right, outer.height - top - bottom);
     SDL_SetWindowPosition(window_, outer.left + left, outer.top + top);
 }
 
+// The game draws 640 x 480 whatever the window's size; only here is the frame enlarged, by the
+// largest whole factor that fits, and centred with black around it.
 void SdlHost::Present(const Surface& frame) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    SDL_BlitSurface(frame.surface_, nullptr, target, nullptr);
+    const int factor = std::max(1, std::min(target->w / frame.Width(), target->h / frame.Height()));
+    SDL_Rect picture{0, 0, frame.Width() * factor, frame.Height() * factor};
+    picture.x = (target->w - picture.w) / 2;
+    picture.y = (target->h - picture.h) / 2;
+    if (picture.x > 0 || picture.y > 0) {
+        const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+        const SDL_Rect bands[] = {{0, 0, target->w, picture.y},
+                                  {0, picture.y + picture.h, target->w, target->h - picture.y - picture.h},
+                                  {0, picture.y, picture.x, picture.h},
+                                  {picture.x + picture.w, picture.y, target->w - picture.x - picture.w, picture.h}};
+        SDL_FillRects(target, bands, 4, black);
+    }
+    if (factor == 1)
+        SDL_BlitSurface(frame.surface_, nullptr, target, &picture);
+    else
+        Surface::ScalePixels(frame.surface_, target, factor, picture.x, picture.y);
     SDL_UpdateWindowSurface(window_);
+}
+
+// A borderless window over the whole display, placed by the game itself: that needs no window
+// manager's help, and desktops treat such a window as fullscreen.
+void SdlHost::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    SDL_Rect display;
+    if (on && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+    fullscreen_ = on;
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else if (Events()) {
+        Events()->Resized();
+    }
 }
 
 std::string SdlHost::ProgramFolder() {
@@ -188,4 +271,31 @@ std::string SdlHost::ProgramFolder() {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return std::filesystem::current_path(ec).string();
     return exe.parent_path().string();
+}
+
+std::string SdlHost::SettingsFolder() { return DataFolder::Choose(ProgramFolder()); }
+
+void SdlHost::Pad(const SDL_Event& e, HostEvents* events) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        // Opened for the whole run; SDL closes it at shutdown.
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads_.Added(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        pads_.Removed(e.cdevice.which, events);
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (const auto command = CommandOf(e.cbutton.button))
+            pads_.Button(e.cbutton.which, e.cbutton.button, *command, e.type == SDL_CONTROLLERBUTTONDOWN, events);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            pads_.Stick(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, e.caxis.value, events);
+        break;
+    default:
+        break;
+    }
 }

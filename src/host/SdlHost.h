@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "host/Host.h"
+#include "host/PadInput.h"
 #include "host/SdlMedia.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 class SdlHost : public Host {
 public:
@@ -17,7 +19,8 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // Opens the window, centred, 640 x 480; throws NoDisplay.
+    // Opens the window, centred, 640 x 480; throws NoDisplay. F11 and Alt+Enter toggle
+    // fullscreen and never reach the game; gamepads reach it as the keys PadKeys names.
     SdlHost();
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -39,14 +42,27 @@ public:
     Size ClientSize() override;
     void MoveWindow(const Rect& outer) override;
     void Present(const Surface& frame) override;
+    void SetFullscreen(bool on) override;
+    bool Fullscreen() override { return fullscreen_; }
 
     std::string ProgramFolder() override;
+    std::string SettingsFolder() override;
 
     MediaLayer& Media() override { return *media_; }
 
+    // The player a plugged-in pad plays for, by SDL's joystick instance id; -1 for none.
+    int PadPlayer(int32_t instance) const { return pads_.Player(instance); }
+
 private:
     void Borders(int& top, int& left, int& bottom, int& right);
+    // True when the event was one of the host's own keys, which the game never sees.
+    bool HostKey(const SDL_Event& e);
+    void Pad(const SDL_Event& e, HostEvents* events);
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlMedia> media_;
+    bool fullscreen_ = false;
+    // An Enter that toggled fullscreen with Alt: its release is the host's too.
+    bool enterTaken_ = false;
+    PadInput pads_{PadKeyMap()};
 };

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,18 @@ constexpr int kBlock = 16;
 constexpr std::streamsize kMaxPictureFile = 256 << 20;
 
 uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+
+// fg weighted a / 255 over bg, each channel rounded. Red and blue are mixed side by side in
+// one word, each in 16 bits of its own, and (v + 128) / 255 is found as (w + (w >> 8)) >> 8
+// with w = v + 128, which is exact for every v up to 255 x 255.
+uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
+    const uint32_t na = 255 - a;
+    uint32_t rb = (fg & 0xff00ff) * a + (bg & 0xff00ff) * na + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    uint32_t g = (fg >> 8 & 0xff) * a + (bg >> 8 & 0xff) * na + 0x80;
+    g = (g + (g >> 8)) >> 8;
+    return rb | g << 8;
+}
 
 // One output pixel's share of the source pixels along one axis.
 struct Tap {
@@ -136,10 +151,19 @@ void Surface::FillRect(int x, int y, int w, int h, Color outline, Color fill) {
 }
 
 // Each segment is drawn without its end point, which is where the next segment starts.
+// Level and upright segments, all a box frame has, are filled as one-pixel rectangles.
 void Surface::Polyline(std::span<const Point> points, Color c) {
     for (size_t i = 1; i < points.size(); ++i) {
         int x = points[i - 1].x, y = points[i - 1].y;
         const int x1 = points[i].x, y1 = points[i].y;
+        if (y == y1) {
+            FillRect(std::min(x, x1 + 1), y, std::abs(x1 - x), 1, c);
+            continue;
+        }
+        if (x == x1) {
+            FillRect(x, std::min(y, y1 + 1), 1, std::abs(y1 - y), c);
+            continue;
+        }
         const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
         const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
         int err = dx + dy;
@@ -161,15 +185,19 @@ void Surface::Polyline(std::span<const Point> points, Color c) {
 void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c) {
     const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
     const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
+    // Most of a glyph is blank or solid, and those pixels need no mixing.
+    const uint32_t solid = Pack(c);
     for (int y = y0; y < y1; ++y) {
         const uint8_t* cov = coverage + y * pitch;
         uint32_t* out = Row(dy + y) + dx;
         for (int x = x0; x < x1; ++x) {
             const uint32_t a = cov[x];
             if (a == 0) continue;
-            const uint32_t p = out[x];
-            const auto mix = [a](uint32_t fg, uint32_t bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
-            out[x] = mix(c.r, p >> 16 & 0xff) << 16 | mix(c.g, p >> 8 & 0xff) << 8 | mix(c.b, p & 0xff);
+            if (a == 255) {
+                out[x] = solid;
+                continue;
+            }
+            out[x] = Mix(solid, out[x], a);
         }
     }
 }
@@ -197,6 +225,54 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
         const int row = upward ? h - 1 - j : j;
         std::memmove(Row(dy + row) + dx, src.Row(sy + row) + sx, bytes);
     }
+}
+
+void Surface::BlitScaled(const Surface& src, int factor, int dx, int dy) {
+    ScalePixels(src.surface_, surface_, factor, dx, dy);
+}
+
+// A factor of 2, the common one on today's screens, writes both rows of its squares at once,
+// four pixels widened per step where the processor has SSE2 (every x86-64 has).
+void Surface::DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bottom) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= w; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i left = _mm_unpacklo_epi32(four, four), right = _mm_unpackhi_epi32(four, four);
+        for (uint32_t* row : {top, bottom}) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), left);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), right);
+        }
+    }
+#endif
+    for (; x < w; ++x) top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = in[x];
+}
+
+// Other factors widen each source row once and copy it for the further rows of its squares.
+void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy) {
+    const int w = src->w * factor, h = src->h * factor;
+    if (factor < 1 || dx < 0 || dy < 0 || dx + w > dst->w || dy + h > dst->h) return;
+    if (src->format->format != dst->format->format || dst->format->BytesPerPixel != 4) {
+        SDL_Rect to{dx, dy, w, h};
+        SDL_BlitScaled(src, nullptr, dst, &to);
+        return;
+    }
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    const auto row = [](SDL_Surface* s, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    };
+    for (int y = 0; y < src->h; ++y) {
+        const uint32_t* in = row(src, y);
+        uint32_t* first = row(dst, dy + y * factor) + dx;
+        if (factor == 2) {
+            DoubleRow(in, src->w, first, row(dst, dy + y * 2 + 1) + dx);
+            continue;
+        }
+        for (int x = 0; x < src->w; ++x) std::fill_n(first + x * factor, factor, in[x]);
+        for (int k = 1; k < factor; ++k)
+            std::memcpy(row(dst, dy + y * factor + k) + dx, first, static_cast<size_t>(w) * sizeof(uint32_t));
+    }
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
 }
 
 // Resamples along one axis, then the other, in floating point; runs once per picture at load.

@@ -50,6 +50,9 @@ public:
     void Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int dy);
     // Stretches the whole source over the w x h rectangle at (dx, dy), averaging colours.
     void StretchHalftone(const Surface& src, int dx, int dy, int w, int h);
+    // Enlarges the whole source by a whole factor, each pixel a sharp factor x factor square, to
+    // (dx, dy); the enlarged picture must lie inside this surface, else nothing is drawn.
+    void BlitScaled(const Surface& src, int factor, int dx, int dy);
 
     // Writes the surface as a picture file; false when the file cannot be written.
     bool SavePng(const std::string& path) const;
@@ -59,6 +62,9 @@ public:
 private:
     friend class SdlHost;
     explicit Surface(SDL_Surface* adopted);
+    // BlitScaled between raw surfaces, so that the host can enlarge into the window's own surface.
+    static void ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy);
+    static void DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bottom);
     uint32_t* Row(int y) const;
 
     SDL_Surface* surface_ = nullptr;

@@ -107,6 +107,21 @@ char32_t TextRenderer::NextChar(std::string_view text, size_t& at) {
     return ch;
 }
 
+// A glyph is rendered a full line high; only its inked rows are kept, so drawing skips the rest.
+void TextRenderer::TrimBlankRows(Glyph& glyph) {
+    const auto inked = [&](int y) {
+        const auto row = glyph.coverage.begin() + static_cast<ptrdiff_t>(y) * glyph.width;
+        return std::any_of(row, row + glyph.width, [](uint8_t c) { return c != 0; });
+    };
+    int first = 0, last = glyph.height;
+    while (first < last && !inked(first)) ++first;
+    while (last > first && !inked(last - 1)) --last;
+    glyph.coverage.erase(glyph.coverage.begin() + static_cast<ptrdiff_t>(last) * glyph.width, glyph.coverage.end());
+    glyph.coverage.erase(glyph.coverage.begin(), glyph.coverage.begin() + static_cast<ptrdiff_t>(first) * glyph.width);
+    glyph.top = first;
+    glyph.height = last - first;
+}
+
 const TextRenderer::Glyph& TextRenderer::GlyphOf(int points, char32_t ch) {
     const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(points)) << 32 | ch;
     auto found = glyphs_.find(key);
@@ -132,6 +147,7 @@ const TextRenderer::Glyph& TextRenderer::GlyphOf(int points, char32_t ch) {
                         static_cast<uint8_t>(std::min(255, at(x) + at(x - kStrike)));
             }
             SDL_FreeSurface(argb);
+            TrimBlankRows(glyph);
         }
     }
     return glyphs_.emplace(key, std::move(glyph)).first->second;
@@ -144,7 +160,8 @@ void TextRenderer::Draw(Surface& target, std::string_view text, int x, int y, in
         const char32_t ch = NextChar(text, at);
         if (ch != U' ') {
             const Glyph& g = GlyphOf(points, ch);
-            if (!g.coverage.empty()) target.BlendCoverage(g.coverage.data(), g.width, g.height, g.width, x + g.offset, y, colour);
+            if (!g.coverage.empty())
+                target.BlendCoverage(g.coverage.data(), g.width, g.height, g.width, x + g.offset, y + g.top, colour);
         }
         x += Cells(ch) * cell;
     }

@@ -47,11 +47,13 @@ private:
         int width = 0;
         int height = 0;
         int offset = 0; // from the left of its cells, to centre it there
+        int top = 0;    // blank rows above the coverage kept
         std::vector<uint8_t> coverage;
     };
 
     Face& FaceOf(int points);
     const Glyph& GlyphOf(int points, char32_t ch);
+    static void TrimBlankRows(Glyph& glyph);
 
     std::string fontFile_;
     std::unordered_map<int, Face> faces_;

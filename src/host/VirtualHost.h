@@ -66,10 +66,17 @@ public:
     Size ScreenSize() override { return {1920, 1080}; }
     Rect WindowRect() override { return window_; }
     Size ClientSize() override { return {window_.width - kFrameWidth, window_.height - kFrameHeight}; }
-    void MoveWindow(const Rect& outer) override { window_ = outer; }
+    void MoveWindow(const Rect& outer) override {
+        if (!fullscreen_) window_ = outer;
+    }
     void Present(const Surface& frame) override;
+    void SetFullscreen(bool on) override { fullscreen_ = on; }
+    bool Fullscreen() override { return fullscreen_; }
 
     std::string ProgramFolder() override { return folder_; }
+    // The program folder unless a test named another, as for a program folder it may not write.
+    std::string SettingsFolder() override { return settingsFolder_.empty() ? folder_ : settingsFolder_; }
+    void SetSettingsFolder(std::string folder) { settingsFolder_ = std::move(folder); }
 
     // Records the media commands and sounds and answers them.
     VirtualMedia& Media() override { return media_; }
@@ -88,6 +95,7 @@ private:
     bool DeliverDue();
 
     std::string folder_;
+    std::string settingsFolder_;
     uint32_t seed_;
     int32_t now_ = 1'000'000;
     int32_t timeLimit_ = 1'000'000 + 6 * 3600 * 1000;
@@ -99,6 +107,7 @@ private:
     int sleepCalls_ = 0;
     int presents_ = 0;
     Rect window_{0, 0, 320 + kFrameWidth, 240 + kFrameHeight};
+    bool fullscreen_ = false;
     Surface screen_{640, 480};
     VirtualMedia media_;
 };

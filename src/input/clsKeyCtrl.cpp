@@ -157,7 +157,14 @@ void clsKeyCtrl::SetKeyPress(int32_t pIdx, int32_t keys, bool mode) {
     }
 }
 
-std::string clsKeyCtrl::SettingsPath() const { return IniFiler::SettingsPath(G_Basic::AppPath()); }
+int16_t clsKeyCtrl::PadKey(int32_t plIndex, int32_t KeyNumber) const {
+    if (plIndex < 0 || plIndex > 1 || KeyNumber < TK_LEFT || KeyNumber > TK_ESC) return 0;
+    // Confirm and cancel exist once, in player 1's part of the map.
+    const int32_t slot = SlotOf(KeyNumber > TK_FALL ? 0 : plIndex, KeyNumber);
+    return keyMap_[static_cast<size_t>(slot)];
+}
+
+std::string clsKeyCtrl::SettingsPath() const { return IniFiler::SettingsPath(G_Basic::DataPath()); }
 
 bool clsKeyCtrl::LoadKeyMap() {
     IniFiler ini;

@@ -9,7 +9,7 @@ class clsSP;
 
 // Turns the window's virtual-key codes into (player, game key) through a map of sixteen slots:
 // slots 0-8 are player 1's TK_LEFT .. TK_ESC, slots 9-15 player 2's TK_LEFT .. TK_FALL. The map
-// lives in the "KEY" section of falKRIM.ini in the program folder. Per player it remembers the
+// lives in the "KEY" section of falKRIM.ini in the data folder (G_Basic::DataPath). Per player it remembers the
 // held playing keys and three locks the play loop sets: total (all keys off), down and drop (off
 // until the key is released). Player indices outside 0..1, and key codes outside 0..255 in
 // Enable and Label, throw std::out_of_range.
@@ -71,6 +71,9 @@ public:
     bool KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const;
     // Assigns one slot and validates; a request that cannot be carried out is ignored.
     void SetKey(int32_t plIndex, int32_t KeyNumber, int32_t KeyCode);
+    // The key code a gamepad of player plIndex sends for game key KeyNumber (TK_LEFT .. TK_ESC):
+    // that player's slot, and player 1's confirm and cancel for either player; 0 for none.
+    int16_t PadKey(int32_t plIndex, int32_t KeyNumber) const;
 
     const KeyMapArray& KeyMap() const { return keyMap_; }
 

@@ -99,11 +99,11 @@ void IniFiler::SetListA(const std::string& SectionName, const std::vector<std::s
     ProfileFile::WriteSection(filePath_, SectionName, Unpack(Pack(targetArray, kBufferSize)));
 }
 
-std::string IniFiler::ResolvePath(const std::string& value, const std::string& programFolder) {
+std::string IniFiler::ResolvePath(const std::string& value, const std::string& dataFolder) {
     if (value.size() < 2 || value[0] != '.' || (value[1] != '\\' && value[1] != '/')) return value;
     std::string rest = value.substr(2);
     std::replace(rest.begin(), rest.end(), '\\', '/');
-    return programFolder + rest;
+    return dataFolder + rest;
 }
 
 std::string IniFiler::TrimBlanks(const std::string& value) {

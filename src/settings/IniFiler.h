@@ -43,11 +43,12 @@ public:
     void SetList(const std::vector<std::string>& targetArray) const;
     void SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
 
-    // The settings file, "falKRIM.ini" in the program folder (which ends in a separator).
-    static std::string SettingsPath(const std::string& programFolder) { return programFolder + "falKRIM.ini"; }
-    // Path values: ".\" or "./" in front means the program folder (which ends in a separator), and
-    // backslashes in such a value are folder separators; any other value is used unchanged.
-    static std::string ResolvePath(const std::string& value, const std::string& programFolder);
+    // The settings file, "falKRIM.ini" in the data folder (which ends in a separator).
+    static std::string SettingsPath(const std::string& dataFolder) { return dataFolder + "falKRIM.ini"; }
+    // Path values: ".\" or "./" in front means the data folder (G_Basic::DataPath, which ends in a
+    // separator), and backslashes in such a value are folder separators; any other value is used
+    // unchanged.
+    static std::string ResolvePath(const std::string& value, const std::string& dataFolder);
     // Removes leading and trailing blanks (music paths are trimmed, picture paths are not).
     static std::string TrimBlanks(const std::string& value);
 

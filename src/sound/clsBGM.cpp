@@ -22,8 +22,10 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 }
 } // namespace
 
-clsBGM::clsBGM(const std::string& appPath)
-    : appPath_(appPath), sound_(std::make_unique<MCISound>()), music_(std::make_unique<MCIMusic>()) {
+clsBGM::clsBGM(const std::string& appPath) : clsBGM(appPath, G_Basic::DataPath()) {}
+
+clsBGM::clsBGM(const std::string& appPath, const std::string& dataPath)
+    : appPath_(appPath), dataPath_(dataPath), sound_(std::make_unique<MCISound>()), music_(std::make_unique<MCIMusic>()) {
     {
         SoundArchive archive;
         const int32_t count = std::min(archive.SoundDeCompress(appPath_ + "sound.dat"), SOUND_COUNT);
@@ -35,7 +37,7 @@ clsBGM::clsBGM(const std::string& appPath)
         }
     }
     IniFiler ini;
-    ini.FilePath(IniFiler::SettingsPath(appPath_));
+    ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot) SetBGMPath(slot, ini.GetString(SlotKey(slot)));
 }
@@ -55,7 +57,7 @@ void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
         musicNumber_[slot] = 0;
         return;
     }
-    const std::string path = IniFiler::ResolvePath(trimmed, appPath_);
+    const std::string path = IniFiler::ResolvePath(trimmed, dataPath_);
     const int32_t number = music_->GetFreeNumber();
     musicNumber_[slot] = number;
     music_->LoadFromFile(number, path);
@@ -104,9 +106,9 @@ void clsBGM::StopBGM() {
 
 void clsBGM::IniFileSave() {
     for (std::string& path : musicPath_)
-        if (StartsWithIgnoringCase(path, appPath_)) path = ".\\" + path.substr(appPath_.size());
+        if (StartsWithIgnoringCase(path, dataPath_)) path = ".\\" + path.substr(dataPath_.size());
     IniFiler ini;
-    ini.FilePath(IniFiler::SettingsPath(appPath_));
+    ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
         if (musicNumber_[static_cast<size_t>(slot)] > 0) ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);

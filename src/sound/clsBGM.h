@@ -9,13 +9,15 @@
 #include "sound/MCIMusic.h"
 #include "sound/MCISound.h"
 
-// Created once at start-up: the effects come from "sound.dat" and the music files from the
-// "BGM" section of "falKRIM.ini", both in the program folder. Frequent sounds (move, turn, land)
+// Created once at start-up: the effects come from "sound.dat" in the program folder and the music
+// files from the "BGM" section of "falKRIM.ini" in the data folder (G_Basic::DataPath). Frequent sounds (move, turn, land)
 // are held back for a while after a sound with a hold time so they do not cut it off. Music does
 // not repeat by itself: callers ask for it again and again, and it restarts once it has ended.
 class clsBGM {
 public:
-    // Loads the effects and opens the music; appPath is the program folder, ending in '/'.
+    // Loads the effects from the program folder appPath and opens the music that the settings
+    // file in dataPath names (both end in '/'); the short form takes dataPath from G_Basic.
+    clsBGM(const std::string& appPath, const std::string& dataPath);
     explicit clsBGM(const std::string& appPath);
     ~clsBGM();
     clsBGM(const clsBGM&) = delete;
@@ -39,12 +41,12 @@ public:
     static constexpr int32_t MUSIC_CYCLE = 8;
 
     // Loads and opens the music file of a slot; blanks around it are dropped, and ".\" in front
-    // means the program folder. A file that does not open is reported and leaves the slot empty.
+    // means the data folder. A file that does not open is reported and leaves the slot empty.
     void SetBGMPath(int32_t Index, const std::string& fPath);
     void PlaySound(int32_t idx);
     void PlayBGM(int32_t idx, bool compulsion);
     void StopBGM();
-    // Writes the music paths back, relative to the program folder where they lie in it.
+    // Writes the music paths back, relative to the data folder where they lie in it.
     void IniFileSave();
     // Stops and closes all music; once, at shutdown.
     void ClsTerminate();
@@ -62,6 +64,7 @@ private:
     static std::string SlotKey(int32_t slot);
 
     std::string appPath_;
+    std::string dataPath_;
     std::unique_ptr<MCISound> sound_;
     std::unique_ptr<MCIMusic> music_;
     std::array<int32_t, SOUND_COUNT> soundNumber_{};

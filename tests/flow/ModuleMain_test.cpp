@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "DefaultKeyFile.h"
 #include "TempFolder.h"
 #include "base/G_Basic.h"
@@ -79,14 +82,91 @@ TEST(ModuleMain, TheTitleMenuExitClosesLikeTheFrame) {
     EXPECT_EQ(after, 0);
 }
 
-// The key controller is created at start-up: in an empty folder it writes the default key map.
-TEST(ModuleMain, FirstStartWritesTheKeySection) {
+// The key controller and the player controller are created at start-up: in an empty folder the
+// default key map is written, and the missing records are told once, before anything else.
+TEST(ModuleMain, FirstStartWritesTheKeySectionAndTellsOfTheMissingRecords) {
     TempFolder dir;
     VirtualHost host{dir.Path()};
     host.CloseAt(host.TimeGetTime() + 100);
     ModuleMain program(host);
     program.Main();
     EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
+    ASSERT_FALSE(host.Boxes().empty());
+    EXPECT_EQ(host.Boxes()[0].text, "スコアデータが見つかりません");
+    int told = 0;
+    for (const auto& box : host.Boxes()) told += box.text == host.Boxes()[0].text;
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(dir.Exists("score.dat"));
+}
+
+// A program folder the player may not write: the settings are read and written in the data
+// folder, and ".\" paths in them are relative to it.
+TEST(ModuleMain, SettingsLiveInTheDataFolder) {
+    TempFolder programFolder, data;
+    VirtualHost host{programFolder.Path()};
+    host.SetSettingsFolder(data.Path());
+    host.CloseAt(host.TimeGetTime() + 100);
+    ModuleMain program(host);
+    program.Main();
+    EXPECT_EQ(data.Read("falKRIM.ini"), kDefaultKeyFile);
+    EXPECT_FALSE(programFolder.Exists("falKRIM.ini"));
+}
+
+// "Scale" sizes the client area as a whole multiple of 640 x 480, as far as the 1920 x 1080
+// screen allows; a resize is undone to the scaled size.
+TEST(ModuleMain, ScaleSizesTheWindowAndAResizeReturnsToIt) {
+    const struct {
+        const char* value;
+        int width;
+    } cases[] = {{"2", 1280}, {"3", 1280}, {"9", 1280}, {"0", 640}, {"-2", 640}, {"x", 640}, {"1", 640}};
+    for (const auto& c : cases) {
+        TempFolder dir;
+        dir.Write("falKRIM.ini", std::string("[WINDOW]\r\nScale=") + c.value + "\r\n");
+        VirtualHost host{dir.Path()};
+        const int32_t t0 = host.TimeGetTime();
+        int resizedWidth = 0;
+        host.ResizeAt(t0 + 50, 700, 500);
+        host.CallAt(t0 + 60, [&] { resizedWidth = host.ClientSize().width; });
+        host.CloseAt(t0 + 100);
+        ModuleMain program(host);
+        program.Main();
+        EXPECT_EQ(resizedWidth, c.width) << c.value;
+        EXPECT_EQ(host.ClientSize().height, c.width * 3 / 4) << c.value;
+        EXPECT_EQ(host.WindowRect().left, (1920 - c.width - VirtualHost::kFrameWidth) / 2) << c.value;
+        EXPECT_FALSE(host.Fullscreen());
+    }
+}
+
+TEST(ModuleMain, FullscreenSettingStartsFullscreen) {
+    TempFolder dir;
+    dir.Write("falKRIM.ini", "[WINDOW]\r\nFullscreen=1\r\n");
+    VirtualHost host{dir.Path()};
+    host.CloseAt(host.TimeGetTime() + 100);
+    ModuleMain program(host);
+    program.Main();
+    EXPECT_TRUE(host.Fullscreen());
+}
+
+// Pads send the keys the map holds at each press, and nothing on the key configuration screen.
+TEST(ModuleMain, PadsAskTheKeyMap) {
+    TempFolder dir;
+    struct PadHost : VirtualHost {
+        using VirtualHost::VirtualHost;
+        int16_t Key(int player, PadCommand c) { return PadKeyMap() ? PadKeyMap()(player, c) : -1; }
+    } host{dir.Path()};
+    std::vector<int> keys;
+    host.CallAt(host.TimeGetTime() + 10, [&] {
+        keys.push_back(host.Key(0, Host::PadCommand::Left));
+        keys.push_back(host.Key(1, Host::PadCommand::TurnRight));
+        keys.push_back(host.Key(1, Host::PadCommand::Decide));
+        G_Basic::SetScreenState(99);
+        keys.push_back(host.Key(0, Host::PadCommand::Left));
+    });
+    host.CloseAt(host.TimeGetTime() + 100);
+    ModuleMain program(host);
+    program.Main();
+    EXPECT_EQ(keys, (std::vector<int>{86, 190, 13, 0}));
+    EXPECT_EQ(host.Key(0, Host::PadCommand::Left), -1) << "the mapping goes with the key controller";
 }
 
 } // namespace

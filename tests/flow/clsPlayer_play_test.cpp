@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "DefaultKeyFile.h"
 #include "PlayFixture.h"
 
 namespace {
@@ -236,6 +237,7 @@ TEST(PlayGame, TopOutEndsWithCurtainRecordEntryAndSave) {
 
         EXPECT_TRUE(f.Played(clsBGM::SOUND_OVER));
         EXPECT_TRUE(f.CurtainOn(0));
+        ASSERT_TRUE(f.host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_play_curtain.png"));
         EXPECT_EQ(f.player->GameResult(), clsPlayer::RESULT_ENDED);
         // The tally, where it runs, ends on the result screen.
         const int32_t state = G_Basic::ScreenState();
@@ -367,6 +369,50 @@ TEST_F(PlayGameTest, BattleWinsByTopOutAndByGoalAddUp) {
     EXPECT_FALSE(CurtainOn(1));
 }
 
+// Player 0 reaches the goal while player 1's row still flashes: that row is not paid out with
+// player 1's first landing of the next battle.
+TEST_F(PlayGameTest, RowsFlashingWhenABattleEndsAreNotCarriedOver) {
+    Start();
+    Choose(clsRequire::GAME_2P, 0);
+    host.CallAt(S - 100, [&] {
+        Score().Game2p(0, 49);
+        for (int32_t p = 0; p < 2; ++p) {
+            Fill(p, 1, 1, 10);
+            PlaceUprightI(p, 10);
+        }
+    });
+    host.KeyPressAt(S + 10, Keys::P1_FALL);
+    host.KeyPressAt(S + 300, Keys::P2_FALL);
+    ASSERT_TRUE(Play());
+    ASSERT_EQ(player->GameResult(), clsPlayer::RESULT_WIN_1P);
+    EXPECT_EQ(player->Clock(1).ClearLines, 1);
+
+    const int32_t next = host.TimeGetTime() + 300;
+    host.CallAt(next - 100, [&] { PlaceUprightI(1, 10); });
+    host.KeyPressAt(next + 10, Keys::P2_FALL);
+    host.CallAt(next + 100, [&] { EXPECT_EQ(Score().LineCls2P(1), 0); });
+    host.CloseAt(next + 101);
+    EXPECT_FALSE(Play());
+}
+
+// The chosen track is asked for every 2000 ms from the set-up on, so one that has ended starts
+// again within two seconds; the game's end stops it.
+TEST_F(PlayGameTest, MusicIsKeptAliveEveryTwoSeconds) {
+    MediaFiles::Write(dir.File("a.wav"), MediaFiles::Wav(10));
+    dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + "[BGM]\nTypeA=.\\a.wav\n");
+    Start();
+    Choose(clsRequire::GAME_TYPE_A, 0);
+    ASSERT_EQ(Require().CurMusic(), 1);
+    host.CallAt(S - 10, [&] { EXPECT_EQ(host.Media().PlayingPath(), ""); });
+    host.CallAt(S + 1, [&] { EXPECT_EQ(host.Media().PlayingPath(), dir.File("a.wav")); });
+    host.CallAt(S + 2000, [&] { host.Media().EndTrack(); });
+    host.CallAt(S + 3701, [&] { EXPECT_EQ(host.Media().PlayingPath(), ""); });
+    host.CallAt(S + 3702, [&] { EXPECT_EQ(host.Media().PlayingPath(), dir.File("a.wav")); });
+    host.CallAt(S + 3800, [&] { ReadyToTopOut(0); });
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(host.Media().PlayingPath(), "");
+}
+
 // Esc at S + 1000, 1000 ms before the first gravity step; held left released at S + 11000 ends
 // the pause at the end of that 100 ms tick, 10100 ms later, with 1000 ms still to go.
 TEST_F(PlayGameTest, PauseKeepsTheTimeLeftAndOnlyOtherKeysResume) {
@@ -375,6 +421,20 @@ TEST_F(PlayGameTest, PauseKeepsTheTimeLeftAndOnlyOtherKeysResume) {
     host.CallAt(S - 100, [&] { Place(0, 5, 0, 4, 21); });
     host.KeyDownAt(S + 500, Keys::P1_LEFT);
     host.KeyPressAt(S + 1000, Keys::ESC);
+    // PAUSE shows from the first 100 ms tick for 800 ms, then hides for 800 ms.
+    auto pauseShown = [&] {
+        int n = 0;
+        for (int y = 220; y < 260; ++y)
+            for (int x = 240; x < 400; ++x)
+                n += host.Screen().GetPixel(x, y) == clsSP::TextColor(clsSP::BOXTYPE_ENABLE);
+        return n > 0;
+    };
+    host.CallAt(S + 1500, [&] {
+        EXPECT_TRUE(pauseShown());
+        ASSERT_TRUE(host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_play_pause.png"));
+    });
+    host.CallAt(S + 2000, [&] { EXPECT_FALSE(pauseShown()); });
+    host.CallAt(S + 2800, [&] { EXPECT_TRUE(pauseShown()); });
     host.CallAt(S + 6000, [&] {
         EXPECT_TRUE(player->Clock(0).Paused);
         EXPECT_EQ(Piece(0).PieceY, 21);

@@ -41,6 +41,28 @@ TEST(Surface, OutlinedRectangleHasAFrameAndAnInterior) {
 
 // Shrinking averages the covered pixels; enlarging a flat picture keeps its colour; the source
 // fills the whole target whatever the aspect ratio.
+// Each pixel becomes a sharp square; an enlargement that would not fit draws nothing.
+TEST(Surface, BlitScaledMakesSharpSquares) {
+    Surface src(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) src.SetPixel(x, y, {static_cast<uint8_t>(10 * x + 1), static_cast<uint8_t>(y + 1), 7});
+    for (int factor : {1, 2, 3}) {
+        Surface dst(12, 9);
+        dst.BlitScaled(src, factor, 2, 1);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const int sx = (x - 2) / factor, sy = (y - 1) / factor;
+                const bool inside = x >= 2 && y >= 1 && sx < 3 && sy < 2;
+                EXPECT_EQ(dst.GetPixel(x, y), inside ? src.GetPixel(sx, sy) : Color{}) << factor << " at " << x << "," << y;
+            }
+    }
+    Surface small(8, 4);
+    small.BlitScaled(src, 3, 0, 0);
+    small.BlitScaled(src, 2, -1, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(small.GetPixel(x, y), Color{}) << x << "," << y;
+}
+
 TEST(Surface, HalftoneStretchAveragesColours) {
     Surface checker(4, 2);
     for (int x = 0; x < 4; ++x)

@@ -113,6 +113,23 @@ TEST_F(KeyCtrlTest, KeyPushTranslatesBySlot) {
     }
 }
 
+// A pad sends its player's keys; confirm and cancel exist once, so both pads send player 1's.
+TEST_F(KeyCtrlTest, PadKeysFollowTheMap) {
+    K keys;
+    struct Case {
+        int32_t player;
+        int32_t key;
+        int16_t code;
+    } cases[] = {
+        {0, K::TK_LEFT, 86},  {0, K::TK_FALL, 32}, {0, K::TK_ENTER, 13}, {0, K::TK_ESC, 27},
+        {1, K::TK_LEFT, 37},  {1, K::TK_UP, 38},   {1, K::TK_FALL, 76},  {1, K::TK_ENTER, 13},
+        {1, K::TK_ESC, 27},   {0, K::TK_AUTO, 0},  {2, K::TK_LEFT, 0},   {0, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys.PadKey(c.player, c.key), c.code) << c.player << "/" << c.key;
+    keys.SetKey(1, K::TK_LEFT, 65);
+    EXPECT_EQ(keys.PadKey(1, K::TK_LEFT), 65);
+}
+
 TEST_F(KeyCtrlTest, DuplicatesAcrossPlayersInvalidateBothSlots) {
     K keys;
     keys.SetKey(1, K::TK_FALL, 13); // player 2's drop takes Enter

@@ -307,6 +307,7 @@ TEST_F(MenuPaintTest, EmblemsShowTheFeatsAndOnlyTheHighestTotal) {
     };
     req.SetGameType(clsRequire::GAME_TYPE_B);
     req.SetGameRequire(score);
+    Choose(0, 1, 5, Hazard());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         Choose(0, 0, c.level, Level(0));

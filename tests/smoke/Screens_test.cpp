@@ -51,7 +51,7 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    ASSERT_TRUE(game.AnswerMissingRecordsBox());
+    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
 
     std::this_thread::sleep_for(3s);
     const std::string demo = Shot(*window, "1_demo");

@@ -21,10 +21,11 @@ TEST(Smoke, FirstStartLeavesExactlyTheKeySection) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    EXPECT_TRUE(game.AnswerMissingRecordsBox());
     // The window shows before start-up creates the program's objects; close once they are made.
     const auto settings = game.Folder() / "falKRIM.ini";
     EXPECT_TRUE(game.WaitFor([&] { return std::filesystem::exists(settings); }));
+    // Then it tells that there are no records yet, and waits for the answer.
+    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
     game.SendDeleteWindow(*window);
     ASSERT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
 

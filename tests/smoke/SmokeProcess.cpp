@@ -73,6 +73,12 @@ std::optional<Window> SmokeProcess::FindWindow(const char* title) {
     return std::nullopt;
 }
 
+bool SmokeProcess::CloseBox(const char* caption) {
+    const std::optional<Window> box = FindWindow(caption);
+    if (box) SendDeleteWindow(*box);
+    return box.has_value();
+}
+
 // The title as a desktop reads it: the UTF-8 _NET_WM_NAME, which a program in a UTF-8 locale sets
 // (its WM_NAME then has a type XFetchName does not read).
 std::string SmokeProcess::Title(Window w) {
@@ -110,14 +116,6 @@ void SmokeProcess::SendDeleteWindow(Window w) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, w, False, NoEventMask, &e);
     XFlush(display_);
-}
-
-bool SmokeProcess::AnswerMissingRecordsBox() {
-    const std::optional<Window> box = FindWindow("Falkrim2");
-    if (!box) return false;
-    const std::string keys =
-        "xdotool windowfocus --sync " + std::to_string(*box) + " key Return >/dev/null 2>&1";
-    return std::system(keys.c_str()) == 0;
 }
 
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {

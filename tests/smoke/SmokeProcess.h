@@ -33,10 +33,10 @@ public:
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    // Closes the message box with this caption, waited for as FindWindow waits; false when none
+    // appeared.
+    bool CloseBox(const char* caption);
     std::string Title(Window w);
-    // A first start finds no record file and says so in a box of its own; Return answers it.
-    // False when no such box came.
-    bool AnswerMissingRecordsBox();
 
     // Polls the condition for up to two seconds.
     bool WaitFor(const std::function<bool()>& condition);

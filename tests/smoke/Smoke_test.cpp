@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostEvents.h"
+#include "KeyRecorder.h"
 #include "host/SdlHost.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
@@ -21,7 +21,8 @@ TEST(Smoke, WindowIsCentred640x480ResizeUndoneAndCloseEndsIt) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    EXPECT_TRUE(game.AnswerMissingRecordsBox());
+    // A first start tells that there are no records yet, and waits for the answer.
+    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
 
     XWindowAttributes a = game.Attributes(*window);
     EXPECT_EQ(a.width, 640);
@@ -59,14 +60,7 @@ TEST(Smoke, WithoutADisplayItSaysSoAndFails) {
 // The physical key pressed on the X server reaches the window's key receiver as the virtual-key
 // code the key map stores.
 TEST(Smoke, KeyPressReachesTheReceiverAsVirtualKey) {
-    struct Recorder : HostEvents {
-        std::vector<int> down, up;
-        void KeyDown(int16_t k, int16_t) override { down.push_back(k); }
-        void KeyUp(int16_t k, int16_t) override { up.push_back(k); }
-        void CloseRequested() override {}
-        void Resized() override {}
-        void Repaint() override {}
-    } recorder;
+    KeyRecorder recorder;
     SdlHost host;
     host.SetEvents(&recorder);
     for (int i = 0; i < 20; ++i) {

@@ -1,0 +1,281 @@
+// Processor time of real play in the real window against an idle event loop, and of a pause.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/G_Basic.h"
+#include "flow/FormMain.h"
+#include "flow/ModuleMain.h"
+#include "flow/clsPlayer.h"
+#include "flow/clsRequire.h"
+#include "host/HostEvents.h"
+#include "host/SdlHost.h"
+#include "input/clsKeyCtrl.h"
+#include "render/clsSP.h"
+#include "rules/clsField.h"
+#include "score/clsScore.h"
+
+namespace {
+
+// The real window, with a program folder of its own, message boxes answered at once (none may
+// wait for a person), and a hook that runs the bench's script inside every event pass.
+class BenchHost : public SdlHost {
+  public:
+    explicit BenchHost(std::string folder) : folder_(std::move(folder)) {}
+    std::string ProgramFolder() override { return folder_; }
+    Answer MessageBox(const std::string&, const std::string&, Buttons buttons, Icon) override {
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    void DoEvents() override {
+        SdlHost::DoEvents();
+        if (hook) hook();
+    }
+    void Key(int16_t code, bool down) {
+        if (down)
+            Events()->KeyDown(code, 0);
+        else
+            Events()->KeyUp(code, 0);
+    }
+    std::function<void()> hook;
+
+  private:
+    std::string folder_;
+};
+
+struct TimeUp {};
+
+// Keys go to the player controller as the window's would.
+struct Window : HostEvents {
+    clsPlayer* player = nullptr;
+    void KeyDown(int16_t keyCode, int16_t) override { player->KeyPush(keyCode, true); }
+    void KeyUp(int16_t keyCode, int16_t) override { player->KeyPush(keyCode, false); }
+    void CloseRequested() override { throw TimeUp{}; }
+    void Resized() override {}
+    void Repaint() override {}
+};
+
+// The objects of start-up on the real window, in a scratch program folder.
+struct Program {
+    Program() {
+        host = std::make_unique<BenchHost>(folder);
+        module = std::make_unique<ModuleMain>(*host);
+        form = std::make_unique<FormMain>(*module);
+        G_Basic::Randomize();
+        form->SetPictureBox(surfaces);
+        sp.SetPictureBox(surfaces);
+        key = std::make_unique<clsKeyCtrl>();
+        key->ClassSP(&sp);
+        player = std::make_unique<clsPlayer>();
+        player->ClassSP(&sp);
+        player->classKEY(key.get());
+        window.player = player.get();
+        host->SetEvents(&window);
+    }
+    ~Program() {
+        player->ClsTerminate();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    static std::string MakeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "falkrim-play-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        return pattern + "/";
+    }
+
+    std::string folder = MakeFolder();
+    std::unique_ptr<BenchHost> host;
+    std::unique_ptr<ModuleMain> module;
+    std::unique_ptr<FormMain> form;
+    std::array<Surface*, 10> surfaces{};
+    clsSP sp;
+    std::unique_ptr<clsKeyCtrl> key;
+    std::unique_ptr<clsPlayer> player;
+    Window window;
+};
+
+Program& TheProgram() {
+    static Program program;
+    return program;
+}
+
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs body until it throws TimeUp, after the given seconds; the processor seconds it took, or
+// a negative value when body ended early (the game was over).
+double Measure(int seconds, const std::function<void()>& body, const std::function<void()>& each = {}) {
+    Program& p = TheProgram();
+    const int32_t end = G_Basic::timeGetTime() + seconds * 1000;
+    p.host->hook = [&] {
+        if (each) each();
+        if (G_Basic::timeGetTime() - end >= 0) throw TimeUp{};
+    };
+    const double start = ProcessSeconds();
+    try {
+        body();
+        p.host->hook = nullptr;
+        return -1;
+    } catch (const TimeUp&) {
+    }
+    p.host->hook = nullptr;
+    return ProcessSeconds() - start;
+}
+
+double g_idleSeconds = 0;
+
+void Report(benchmark::State& state, double cpu, int seconds) {
+    if (cpu < 0) {
+        state.SkipWithError("the game ended before its time was up");
+        return;
+    }
+    state.counters["cpu_s"] = cpu;
+    state.counters["cpu_%"] = 100.0 * cpu / seconds;
+    if (g_idleSeconds > 0) state.counters["x_idle"] = cpu / g_idleSeconds;
+}
+
+// The loop that does nothing but let window events in and sleep 1 ms per pass.
+void BM_IdleEventLoop(benchmark::State& state) {
+    const int seconds = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        g_idleSeconds = Measure(seconds, [] {
+            for (;;) {
+                G_Basic::SleepFor(1);
+                G_Basic::DoEvents();
+            }
+        });
+    }
+    Report(state, g_idleSeconds, seconds);
+}
+
+// An A-Style game at level 9 on the player's default keys.
+void StartGameAt9() {
+    clsRequire& req = *TheProgram().player->Require();
+    req.SetGameType(clsRequire::GAME_TYPE_A);
+    req.SetGameRequire(*TheProgram().player->Score());
+    while (req.CurLV(0) != 9)
+        req.SelectValue(0, +1);
+    TheProgram().player->GameType(clsRequire::GAME_TYPE_A);
+    G_Basic::SetScreenState(clsPlayer::STATE_GAME_START);
+    TheProgram().player->PlayMain();
+}
+
+// One second of a player: turn, move left, move right, a short soft drop, a hard drop.
+struct KeyStep {
+    int32_t at;
+    int16_t code;
+    bool down;
+};
+constexpr std::array<KeyStep, 10> kSecond = {{{0, 90, true},
+                                              {30, 90, false},
+                                              {100, 86, true},
+                                              {300, 86, false},
+                                              {400, 78, true},
+                                              {520, 78, false},
+                                              {600, 66, true},
+                                              {760, 66, false},
+                                              {900, 32, true},
+                                              {930, 32, false}}};
+
+// Plays the script and keeps the game alive: once the stack reaches row 8, the bottom four rows
+// are filled up, so the next landing clears them as a tetra.
+void PlayerAndKeeper(int32_t start, size_t& next) {
+    Program& p = TheProgram();
+    const int32_t now = G_Basic::timeGetTime();
+    while (now - (start + 1000 * static_cast<int32_t>(next / kSecond.size()) +
+                  kSecond[next % kSecond.size()].at) >=
+           0) {
+        const KeyStep& k = kSecond[next % kSecond.size()];
+        p.host->Key(k.code, k.down);
+        ++next;
+    }
+    clsMap& well = p.player->Field()->Maps(0);
+    auto count = [&](int32_t row) {
+        int32_t n = 0;
+        for (int32_t c = 1; c <= well.FWidth(); ++c)
+            n += well.Grid(c, row) != clsMap::CELL_EMPTY;
+        return n;
+    };
+    if (count(8) == 0 || count(1) == well.FWidth()) return;
+    for (int32_t row = 1; row <= 4; ++row)
+        for (int32_t c = 1; c <= well.FWidth(); ++c)
+            if (well.Grid(c, row) == clsMap::CELL_EMPTY) well.Grid(c, row) = clsMap::CELL_DARK;
+}
+
+void BM_PlayLevel9(benchmark::State& state) {
+    const int seconds = static_cast<int>(state.range(0));
+    double cpu = 0;
+    for (auto _ : state) {
+        const int32_t start = G_Basic::timeGetTime() + 300;
+        size_t next = 0;
+        cpu = Measure(seconds, StartGameAt9, [&] { PlayerAndKeeper(start, next); });
+    }
+    Report(state, cpu, seconds);
+    state.counters["lines"] = TheProgram().player->Score()->LineCount();
+}
+
+void BM_Pause(benchmark::State& state) {
+    const int seconds = static_cast<int>(state.range(0));
+    double cpu = 0;
+    for (auto _ : state) {
+        bool asked = false;
+        cpu = Measure(seconds, StartGameAt9, [&] {
+            if (asked || G_Basic::ScreenState() != clsPlayer::STATE_GAME_RUN) return;
+            asked = true;
+            TheProgram().host->Key(27, true);
+        });
+    }
+    Report(state, cpu, seconds);
+}
+
+BENCHMARK(BM_IdleEventLoop)
+    ->Arg(60)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlayLevel9)
+    ->Arg(60)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_Pause)
+    ->Arg(60)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+} // namespace
+
+// Without a display the program runs itself again on a virtual one.
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                                   const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x1024x24")};
+        args.insert(args.end(), argv, argv + argc);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+        std::perror("play_bench: xvfb-run");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TheProgram(); // the window and the art are ready before anything is measured
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Where the player's settings and records live: the program folder, or a folder of the player's own.
+#pragma once
+
+#include <string>
+
+// A copy of the game in a folder the player may write keeps everything beside the executable.
+// Installed where the player cannot write (under /usr by a package, say), the settings and
+// records move to the per-user data folder instead; the sound archive is still read beside the
+// executable.
+class DataFolder {
+  public:
+    // The program folder when this process may create files in it, else PerUser(), which is
+    // created when missing.
+    static std::string Choose(const std::string& programFolder);
+    // $XDG_DATA_HOME/falkrim, or ~/.local/share/falkrim when XDG_DATA_HOME is unset or not an
+    // absolute path.
+    static std::string PerUser();
+};

@@ -1,0 +1,120 @@
+// Fullscreen and scaling of the real window on a 1280 x 1024 virtual screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DefaultKeyFile.h"
+#include "KeyRecorder.h"
+#include "host/SdlHost.h"
+// Xlib's macros clash with ordinary names, so it comes last.
+#include "SmokeProcess.h"
+#include <X11/Xutil.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool Key(Window window, const std::string& keys) {
+    const std::string command = "xdotool windowfocus --sync " + std::to_string(window) + " key --delay 30 " +
+                                keys + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool Covers(SmokeProcess& game, Window w, int x, int y, int width, int height) {
+    return game.WaitFor([&] {
+        const XWindowAttributes a = game.Attributes(w);
+        return a.x == x && a.y == y && a.width == width && a.height == height;
+    });
+}
+
+// The first start done: the settings file is written once the program's objects exist.
+std::optional<Window> Started(SmokeProcess& game) {
+    if (!game.Start()) return std::nullopt;
+    const std::optional<Window> window = game.FindWindow();
+    if (window) game.WaitFor([&] { return std::filesystem::exists(game.Folder() / "falKRIM.ini"); });
+    return window;
+}
+
+TEST(SmokeFullscreen, F11ShowsTheFrameTwiceAsLargeCentredOnBlackAndF11Restores) {
+    SmokeProcess game;
+    const std::optional<Window> window = Started(game);
+    ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    ASSERT_TRUE(Key(*window, "F11"));
+    ASSERT_TRUE(Covers(game, *window, 0, 0, 1280, 1024)) << "F11 did not cover the screen";
+    std::this_thread::sleep_for(300ms); // the frame presented again at the new size
+
+    // A copy for people, and the pixels themselves: black bands of 32 rows above and below,
+    // between them the 640 x 480 frame with every pixel a 2 x 2 square.
+    const std::string shot = std::string(FALKRIM_BINARY_DIR) + "/smoke_fullscreen.png";
+    std::system(("import -window root " + shot + " >/dev/null 2>&1").c_str());
+    XImage* image =
+        XGetImage(game.display(), DefaultRootWindow(game.display()), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const auto rgb = [&](int x, int y) { return XGetPixel(image, x, y) & 0xffffff; };
+    int bandPixels = 0, blackBand = 0, squares = 0, sharp = 0, lit = 0;
+    for (int x = 0; x < 1280; x += 7)
+        for (int y : {0, 15, 31, 992, 1010, 1023})
+            ++bandPixels, blackBand += rgb(x, y) == 0;
+    for (int y = 32; y < 992; y += 2 * 5)
+        for (int x = 0; x < 1280; x += 2 * 3) {
+            const unsigned long p = rgb(x, y);
+            ++squares;
+            sharp += p == rgb(x + 1, y) && p == rgb(x, y + 1) && p == rgb(x + 1, y + 1);
+            lit += p != 0;
+        }
+    XDestroyImage(image);
+    EXPECT_EQ(blackBand, bandPixels);
+    EXPECT_EQ(sharp, squares) << "pixels are not sharp 2 x 2 squares";
+    EXPECT_GT(lit, squares / 2) << "the frame is not shown";
+
+    ASSERT_TRUE(Key(*window, "F11"));
+    EXPECT_TRUE(Covers(game, *window, 320, 272, 640, 480))
+        << "F11 again did not restore the 640 x 480 window";
+    ASSERT_TRUE(Key(*window, "alt+Return"));
+    EXPECT_TRUE(Covers(game, *window, 0, 0, 1280, 1024)) << "Alt+Enter did not cover the screen";
+    game.SendDeleteWindow(*window);
+    EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
+}
+
+TEST(SmokeFullscreen, ScaleTwoOpensA1280x960ClientArea) {
+    SmokeProcess game;
+    std::ofstream(game.Folder() / "falKRIM.ini", std::ios::binary)
+        << kDefaultKeyFile << "[WINDOW]\r\nScale=2\r\n";
+    ASSERT_TRUE(game.Start());
+    const std::optional<Window> window = game.FindWindow();
+    ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    EXPECT_TRUE(Covers(game, *window, 0, 32, 1280, 960));
+    game.SendDeleteWindow(*window);
+    EXPECT_TRUE(game.WaitExit(10s));
+}
+
+// The host's own keys toggle fullscreen and never reach the game: only the plain Enter does.
+TEST(SmokeFullscreen, F11AndAltEnterNeverReachTheGame) {
+    KeyRecorder recorder;
+    SdlHost host;
+    host.SetEvents(&recorder);
+    SmokeProcess x;
+    const std::optional<Window> window = x.FindWindow();
+    ASSERT_TRUE(window);
+    std::vector<bool> fullscreen;
+    for (const char* keys : {"F11", "alt+Return", "alt+KP_Enter", "Return"}) {
+        ASSERT_TRUE(Key(*window, keys));
+        for (int i = 0; i < 30; ++i) {
+            host.DoEvents();
+            host.Sleep(10);
+        }
+        fullscreen.push_back(host.Fullscreen());
+    }
+    EXPECT_EQ(fullscreen, (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(recorder.down, std::vector<int>{13});
+    EXPECT_EQ(recorder.up, std::vector<int>{13});
+}
+
+} // namespace
