@@ -39,6 +39,8 @@ std::optional<Window> Started(SmokeProcess& game) {
     if (!game.Start()) return std::nullopt;
     const std::optional<Window> window = game.FindWindow();
     if (window) game.WaitFor([&] { return std::filesystem::exists(game.Folder() / "falKRIM.ini"); });
+    // The box about the missing records holds the window's events until it is answered.
+    if (window) game.CloseBox("Falkrim2");
     return window;
 }
 
@@ -90,6 +92,7 @@ TEST(SmokeFullscreen, ScaleTwoOpensA1280x960ClientArea) {
     ASSERT_TRUE(game.Start());
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    game.CloseBox("Falkrim2");
     EXPECT_TRUE(Covers(game, *window, 0, 32, 1280, 960));
     game.SendDeleteWindow(*window);
     EXPECT_TRUE(game.WaitExit(10s));

@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "base/G_Basic.h"
+#include "host/VirtualHost.h"
+#include "score/clsScore.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
 
@@ -36,6 +39,18 @@ std::string Shot(Window w, const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A record file of empty tables, so that the start shows no box about missing records (SDL shows
+// its boxes from a process of its own, which outlives a killed game and confuses later tests).
+std::string WriteEmptyRecords(const fs::path& folder) {
+    VirtualHost host(folder.string() + "/");
+    const G_Basic::HostScope scope(host);
+    clsScore score;
+    score.ResetScore();
+    score.SaveScore((folder / "score.dat").string());
+    std::ifstream in(folder / "score.dat", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Polls for up to `limit`.
 template <class Condition> bool Within(std::chrono::seconds limit, Condition condition) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -48,10 +63,11 @@ template <class Condition> bool Within(std::chrono::seconds limit, Condition con
 
 TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     SmokeProcess game;
+    const std::string emptyRecords = WriteEmptyRecords(game.Folder());
+    ASSERT_FALSE(emptyRecords.empty());
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
 
     std::this_thread::sleep_for(3s);
     const std::string demo = Shot(*window, "1_demo");
@@ -70,8 +86,11 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
 
     // Hard drops until the well tops out; the records are written after the curtain.
     const fs::path records = game.Folder() / "score.dat";
-    ASSERT_TRUE(Within(60s, [&] { return fs::exists(records) || !Keys(*window, "space space space space"); }))
-        << "the game did not end";
+    std::error_code ec;
+    const auto written = fs::last_write_time(records, ec);
+    ASSERT_TRUE(Within(60s, [&] {
+        return fs::last_write_time(records, ec) != written || !Keys(*window, "space space space space");
+    })) << "the game did not end";
     std::this_thread::sleep_for(2s);
     const std::string tally = Shot(*window, "5_tally");
     std::this_thread::sleep_for(6s);
@@ -86,7 +105,8 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     EXPECT_TRUE(setup != play) << "play looks like the setup screen";
     EXPECT_TRUE(tally != result) << "the result looks like the tally";
     EXPECT_TRUE(result != back) << "the setup screen after the game looks like the result";
-    EXPECT_GT(fs::file_size(records), 0u);
+    std::ifstream in(records, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), emptyRecords) << "no record was written";
 
     game.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitExit(10s);
