@@ -37,6 +37,16 @@ start_and_close() {
   "$@" 2>"$tmp/stderr.txt" &
   local pid=$!
   xdotool search --sync --class falkrim >/dev/null || fail "no window"
+  # Every start here finds no records, or damaged ones, and says so in a box first.
+  # (xdotool's name search does not see the box's title; xwininfo does.)
+  local box=""
+  for _ in $(seq 100); do
+    box=$(xwininfo -root -tree | awk '/"Falkrim2"/ { print $1; exit }')
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no box about the records appeared"
+  xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1 || fail "the box about the records did not close"
   for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0

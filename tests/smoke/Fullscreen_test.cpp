@@ -38,6 +38,8 @@ bool Covers(SmokeProcess& game, Window w, int x, int y, int width, int height) {
 std::optional<Window> Started(SmokeProcess& game) {
     if (!game.Start()) return std::nullopt;
     const std::optional<Window> window = game.FindWindow();
+    // A first start tells of the missing records in a box of its own before anything else.
+    if (window) game.CloseBox("Falkrim2");
     if (window) game.WaitFor([&] { return std::filesystem::exists(game.Folder() / "falKRIM.ini"); });
     // The box about the missing records holds the window's events until it is answered.
     if (window) game.CloseBox("Falkrim2");
