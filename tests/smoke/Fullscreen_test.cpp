@@ -41,8 +41,6 @@ std::optional<Window> Started(SmokeProcess& game) {
     // A first start tells of the missing records in a box of its own before anything else.
     if (window) game.CloseBox("Falkrim2");
     if (window) game.WaitFor([&] { return std::filesystem::exists(game.Folder() / "falKRIM.ini"); });
-    // The box about the missing records holds the window's events until it is answered.
-    if (window) game.CloseBox("Falkrim2");
     return window;
 }
 
