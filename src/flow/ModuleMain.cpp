@@ -41,11 +41,8 @@ void ModuleMain::StartObjects() {
     player_->ClassSP(sp_.get());
     player_->classKEY(keyCtrl_.get());
     G_Basic::host().SetPadKeys([this](int player, Host::PadCommand command) { return PadKey(player, command); });
+    // The demo runs until a key moves the program on.
     G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
-    // Until the screens exist, the menus' wallpaper stands in for them.
-    sp_->WallIndex(6);
-    sp_->PaintWall();
-    sp_->Flip();
     player_->PlayMain();
 }
 

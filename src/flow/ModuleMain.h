@@ -23,6 +23,8 @@ public:
     // A key event of the window, for the player controller.
     void ForwardKey(int16_t KeyCode, bool UpDown);
     void TerminateObjects();
+    // The player controller, while the program runs.
+    clsPlayer* Player() const { return player_.get(); }
 
 private:
     int16_t PadKey(int player, Host::PadCommand command) const;

@@ -33,8 +33,28 @@ void clsPlayer::ClsTerminate() {
 
 void clsPlayer::PlayMain() {
     switch (G_Basic::ScreenState()) {
+    case STATE_DEMO:
+        RunDemo();
+        break;
+    case STATE_TITLE:
+        ShowTitle();
+        break;
     case STATE_GAME_START:
         PlayGame();
+        break;
+    case STATE_TALLY:
+        RunTally();
+        break;
+    case STATE_RESULT:
+        ShowResult();
+        break;
+    case STATE_SETUP_A:
+    case STATE_SETUP_B:
+    case STATE_SETUP_2P:
+        ShowSetup();
+        break;
+    case STATE_KEYCONFIG:
+        ShowKeyConfig();
         break;
     default:
         break;
@@ -45,8 +65,28 @@ void clsPlayer::KeyPush(int16_t KeyCode, bool UpDown) {
     // Only a running game cares about releases.
     if (!UpDown && G_Basic::ScreenState() != STATE_GAME_RUN) return;
     switch (G_Basic::ScreenState()) {
+    case STATE_DEMO:
+        KeyDemo();
+        break;
+    case STATE_TITLE:
+        KeyTitle(KeyCode);
+        break;
     case STATE_GAME_RUN:
         KeyGame(KeyCode, UpDown);
+        break;
+    case STATE_TALLY:
+        KeyTally(KeyCode);
+        break;
+    case STATE_RESULT:
+        KeyResult(KeyCode);
+        break;
+    case STATE_SETUP_A:
+    case STATE_SETUP_B:
+    case STATE_SETUP_2P:
+        KeySetup(KeyCode);
+        break;
+    case STATE_KEYCONFIG:
+        KeyConfig(KeyCode);
         break;
     default:
         break;

@@ -50,6 +50,8 @@ void VirtualHost::CallAt(int32_t time, std::function<void()> action) { Schedule(
 
 void VirtualHost::QueueAnswer(Answer answer) { answers_.push_back(answer); }
 
+void VirtualHost::QueueClose() { answers_.push_back(std::nullopt); }
+
 void VirtualHost::Sleep(int32_t ms) {
     ++sleepCalls_;
     if (ms > 0) now_ += ms;
@@ -89,12 +91,12 @@ void VirtualHost::WaitEvents() {
 Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                                      Icon icon) {
     boxes_.push_back({text, caption, buttons, icon});
-    Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
-    if (!answers_.empty()) {
-        answer = answers_.front();
-        answers_.pop_front();
-    }
-    return answer;
+    if (answers_.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    const std::optional<Answer> answer = answers_.front();
+    answers_.pop_front();
+    // A close while a box is open unwinds through it, as from any wait.
+    if (!answer && Events()) Events()->CloseRequested();
+    return answer.value_or(Answer::No);
 }
 
 void VirtualHost::Present(const Surface& frame) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     void CallAt(int32_t time, std::function<void()> action);
     // Answers for the next message boxes, in order; Ok or Yes when none is queued.
     void QueueAnswer(Answer answer);
+    // In place of an answer: the window is closed while that box is open.
+    void QueueClose();
     void SetTimeLimit(int32_t time) { timeLimit_ = time; }
 
     // What the game did.
@@ -98,7 +101,7 @@ private:
     int32_t timeLimit_ = 1'000'000 + 6 * 3600 * 1000;
     int timerPeriod_ = 0;
     std::vector<Event> script_; // kept sorted by time, stable for equal times
-    std::deque<Answer> answers_;
+    std::deque<std::optional<Answer>> answers_; // none: close the window
     std::vector<Box> boxes_;
     int doEventsCalls_ = 0;
     int sleepCalls_ = 0;

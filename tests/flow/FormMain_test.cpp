@@ -92,13 +92,4 @@ TEST_F(FormMainTest, RepaintShowsTheLastComposedFrame) {
     EXPECT_TRUE(Same(host.Screen(), *surfaces[1]));
 }
 
-TEST(ModuleMainPainter, TheRunningProgramShowsTheMenuWallpaper) {
-    TempFolder folder;
-    VirtualHost host{folder.Path()};
-    host.CloseAt(host.TimeGetTime() + 100);
-    ModuleMain program(host);
-    program.Main();
-    EXPECT_TRUE(Same(host.Screen(), BuiltIn("wallpaper6.jpg")));
-}
-
 } // namespace

@@ -92,6 +92,7 @@ TEST(SmokeFullscreen, ScaleTwoOpensA1280x960ClientArea) {
     ASSERT_TRUE(game.Start());
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    game.CloseBox("Falkrim2");
     EXPECT_TRUE(Covers(game, *window, 0, 32, 1280, 960));
     game.SendDeleteWindow(*window);
     EXPECT_TRUE(game.WaitExit(10s));

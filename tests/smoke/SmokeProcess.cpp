@@ -27,7 +27,9 @@ SmokeProcess::SmokeProcess() {
 
 SmokeProcess::~SmokeProcess() {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
+        // The whole group: SDL shows a message box from a child process, which would outlive
+        // the game with its windows and mislead the tests after this one.
+        kill(-pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
@@ -51,7 +53,12 @@ bool SmokeProcess::Start(const std::vector<std::string>& unset) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0;
 }

@@ -1,0 +1,117 @@
+// The real executable played by keys from outside: demo, title, A-Style setup, a game, its tally
+// and result, and back to the setup screen, with a screenshot of each for people to look at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "base/G_Basic.h"
+#include "host/VirtualHost.h"
+#include "score/clsScore.h"
+// Xlib's macros clash with ordinary names, so it comes last.
+#include "SmokeProcess.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Focuses the window and types the keys (xdotool key names), 120 ms apart.
+bool Keys(Window w, const std::string& keys) {
+    return Run("xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys);
+}
+
+std::string Shot(Window w, const std::string& name) {
+    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name + ".png";
+    fs::remove(path);
+    Run("import -window " + std::to_string(w) + " " + path);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A record file of empty tables, so that the start shows no box about missing records (SDL shows
+// its boxes from a process of its own, which outlives a killed game and confuses later tests).
+std::string WriteEmptyRecords(const fs::path& folder) {
+    VirtualHost host(folder.string() + "/");
+    const G_Basic::HostScope scope(host);
+    clsScore score;
+    score.ResetScore();
+    score.SaveScore((folder / "score.dat").string());
+    std::ifstream in(folder / "score.dat", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Polls for up to `limit`.
+template <class Condition> bool Within(std::chrono::seconds limit, Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
+    SmokeProcess game;
+    const std::string emptyRecords = WriteEmptyRecords(game.Folder());
+    ASSERT_FALSE(emptyRecords.empty());
+    ASSERT_TRUE(game.Start()) << "the executable did not start";
+    const std::optional<Window> window = game.FindWindow();
+    ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+
+    std::this_thread::sleep_for(3s);
+    const std::string demo = Shot(*window, "1_demo");
+    ASSERT_FALSE(demo.empty()) << "no screenshot: is imagemagick's import there?";
+
+    ASSERT_TRUE(Keys(*window, "z"));
+    std::this_thread::sleep_for(500ms);
+    const std::string title = Shot(*window, "2_title");
+    ASSERT_TRUE(Keys(*window, "Return"));
+    std::this_thread::sleep_for(500ms);
+    const std::string setup = Shot(*window, "3_setup_a");
+    ASSERT_TRUE(Keys(*window, "Return"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Keys(*window, "space space space"));
+    const std::string play = Shot(*window, "4_play");
+
+    // Hard drops until the well tops out; the records are written after the curtain.
+    const fs::path records = game.Folder() / "score.dat";
+    std::error_code ec;
+    const auto written = fs::last_write_time(records, ec);
+    ASSERT_TRUE(Within(60s, [&] {
+        return fs::last_write_time(records, ec) != written || !Keys(*window, "space space space space");
+    })) << "the game did not end";
+    std::this_thread::sleep_for(2s);
+    const std::string tally = Shot(*window, "5_tally");
+    std::this_thread::sleep_for(6s);
+    const std::string result = Shot(*window, "6_result");
+    ASSERT_TRUE(Keys(*window, "Return"));
+    std::this_thread::sleep_for(500ms);
+    const std::string back = Shot(*window, "7_setup_a_again");
+
+    // Each step shows a screen of its own.
+    EXPECT_TRUE(demo != title) << "the title looks like the demo";
+    EXPECT_TRUE(title != setup) << "the setup screen looks like the title";
+    EXPECT_TRUE(setup != play) << "play looks like the setup screen";
+    EXPECT_TRUE(tally != result) << "the result looks like the tally";
+    EXPECT_TRUE(result != back) << "the setup screen after the game looks like the result";
+    std::ifstream in(records, std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), emptyRecords) << "no record was written";
+
+    game.SendDeleteWindow(*window);
+    const std::optional<int> status = game.WaitExit(10s);
+    ASSERT_TRUE(status) << "the game did not end after the close";
+    EXPECT_EQ(*status, 0);
+}
+
+} // namespace
