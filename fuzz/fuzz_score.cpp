@@ -41,9 +41,11 @@ std::vector<int32_t> AllRecords(const clsScore& s) {
 struct Setup {
     std::string folder;
     std::unique_ptr<VirtualHost> host;
+    // In memory-backed storage where there is one: there a save's sync to disk costs nothing,
+    // and the file round trip no longer dominates the run time.
     Setup() {
-        char name[] = "/tmp/fuzz_score_XXXXXX";
-        Require(mkdtemp(name) != nullptr, "no temporary folder");
+        std::string name = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz_score_XXXXXX";
+        Require(mkdtemp(name.data()) != nullptr, "no temporary folder");
         folder = name;
     }
     ~Setup() {
