@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/SdlHost.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
+#include <X11/Xutil.h>
 
 using namespace std::chrono_literals;
 
@@ -68,6 +70,7 @@ TEST(SmokeMessageBox, JapaneseTextIsDrawnWithoutAUtf8Locale) {
     watcher.join();
     EXPECT_EQ(answer, Host::Answer::Ok);
     EXPECT_GE(ink, 200) << "the box's text lines are blank";
+    std::printf("text pixels in the box: %d\n", ink.load());
 }
 
 } // namespace
