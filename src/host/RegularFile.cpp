@@ -57,9 +57,10 @@ std::optional<std::vector<uint8_t>> RegularFile::ReadWhole(const std::string& pa
         error = EFBIG;
         return std::nullopt;
     }
-    // Reads to the end, or one byte past the limit to notice a file that grew meanwhile.
+    // Reads to the end, or one byte past the limit to notice a file that grew meanwhile; the one
+    // spare byte lets a file of the size it had be read without growing the buffer.
     const size_t want = maxBytes + 1;
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(size, want)));
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(size + 1, want)));
     size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {
