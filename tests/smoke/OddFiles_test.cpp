@@ -25,12 +25,7 @@ void ExpectResponsiveAndClosable(SmokeProcess& game) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    XResizeWindow(game.display(), *window, 800, 600);
-    XSync(game.display(), False);
-    EXPECT_TRUE(game.WaitFor([&] {
-        const XWindowAttributes now = game.Attributes(*window);
-        return now.width == 640 && now.height == 480;
-    })) << "the window did not answer";
+    EXPECT_TRUE(game.UndoesForcedResize(*window)) << "the window did not answer";
     game.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitExit(10s);
     ASSERT_TRUE(status) << "the game did not end after the close";

@@ -116,6 +116,15 @@ void SmokeProcess::SendDeleteWindow(Window w) {
     XFlush(display_);
 }
 
+bool SmokeProcess::UndoesForcedResize(Window w) {
+    XResizeWindow(display_, w, 800, 600);
+    XSync(display_, False);
+    return WaitFor([&] {
+        const XWindowAttributes now = Attributes(w);
+        return now.width == 640 && now.height == 480;
+    });
+}
+
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (condition()) return true;

@@ -31,6 +31,8 @@ public:
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    // Forces the window to 800 x 600; true when the game sets it back to 640 x 480.
+    bool UndoesForcedResize(Window w);
     std::string Title(Window w);
 
     // Polls the condition for up to two seconds.
