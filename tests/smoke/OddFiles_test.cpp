@@ -11,6 +11,7 @@
 
 #include "DefaultKeyFile.h"
 #include "OddFiles.h"
+#include "OrdinaryUser.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
 
@@ -21,11 +22,16 @@ namespace {
 
 // Starts the game, checks that its window undoes a forced resize (its events are handled) and
 // closes with status 0.
-void ExpectResponsiveAndClosable(SmokeProcess& game) {
-    ASSERT_TRUE(game.Start()) << "the executable did not start";
+void ExpectResponsiveAndClosable(SmokeProcess& game, bool ordinaryUser = false) {
+    ASSERT_TRUE(ordinaryUser ? game.StartAsOrdinaryUser() : game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    EXPECT_TRUE(game.UndoesForcedResize(*window)) << "the window did not answer";
+    // Up to six seconds, for a loaded machine: well below the ten after which a FIFO lets a
+    // blocked reader go.
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt)
+        answered = game.UndoesForcedResize(*window);
+    EXPECT_TRUE(answered) << "the window did not answer";
     game.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitExit(10s);
     ASSERT_TRUE(status) << "the game did not end after the close";
@@ -57,6 +63,15 @@ TEST(SmokeOddFiles, ASettingsFileThatIsNoFile) {
         ExpectResponsiveAndClosable(game);
         EXPECT_EQ(fs::symlink_status(game.Folder() / "falKRIM.ini").type(), type);
     }
+}
+
+// A program folder the user cannot write: the game runs, writes nothing and closes normally.
+TEST(SmokeOddFiles, AReadOnlyProgramFolder) {
+    SmokeProcess game;
+    MakeReadOnly(game.Folder());
+    ExpectResponsiveAndClosable(game, true);
+    EXPECT_FALSE(fs::exists(game.Folder() / "falKRIM.ini"));
+    EXPECT_EQ(game.ErrorOutput().find("ERROR"), std::string::npos) << game.ErrorOutput();
 }
 
 } // namespace

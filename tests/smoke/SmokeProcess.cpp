@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "OrdinaryUser.h"
 
 extern char** environ;
 
@@ -37,7 +38,22 @@ SmokeProcess::~SmokeProcess() {
     fs::remove_all(folder_, ec);
 }
 
-bool SmokeProcess::Start(const std::vector<std::string>& unset) {
+bool SmokeProcess::Start(const std::vector<std::string>& unset) { return Launch(unset, false); }
+
+bool SmokeProcess::StartAsOrdinaryUser() {
+    if (!display_) return false;
+    // The X server's cookie is readable by its owner only; the user is let in by name instead.
+    if (geteuid() == 0) {
+        static char type[] = "localuser", name[] = "nobody";
+        XServerInterpretedAddress user{sizeof type - 1, sizeof name - 1, type, name};
+        XHostAddress host{FamilyServerInterpreted, sizeof user, reinterpret_cast<char*>(&user)};
+        XAddHost(display_, &host);
+        XSync(display_, False);
+    }
+    return Launch({"XAUTHORITY"}, true);
+}
+
+bool SmokeProcess::Launch(const std::vector<std::string>& unset, bool ordinaryUser) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -51,13 +67,16 @@ bool SmokeProcess::Start(const std::vector<std::string>& unset) {
 
     const std::string exe = (folder_ / "falkrim").string();
     const std::string err = (folder_ / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0;
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        if (ordinaryUser && !BecomeOrdinaryUser()) _exit(126);
+        execve(exe.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    return pid_ > 0;
 }
 
 std::optional<Window> SmokeProcess::FindWindow(const char* title) {

@@ -23,6 +23,8 @@ public:
 
     // Starts the game with these environment variables removed.
     bool Start(const std::vector<std::string>& unset = {});
+    // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
+    bool StartAsOrdinaryUser();
     const std::filesystem::path& Folder() const { return folder_; }
 
     Display* display() const { return display_; }
@@ -42,6 +44,8 @@ public:
     std::string ErrorOutput() const;
 
 private:
+    bool Launch(const std::vector<std::string>& unset, bool ordinaryUser);
+
     std::filesystem::path folder_;
     Display* display_ = nullptr;
     pid_t pid_ = -1;
