@@ -58,7 +58,7 @@ struct Stage {
 
     ComposeHost host{"/tmp/falkrim-bench/"};
     ModuleMain module{host};
-    FormMain form{module, host};
+    FormMain form{module};
     std::array<Surface*, 10> surfaces{};
     clsSP sp;
 };

@@ -57,6 +57,7 @@ public:
 struct Setup {
     std::string folder;
     std::unique_ptr<CountingHost> host;
+    std::unique_ptr<G_Basic::HostScope> hostScope;
     // In memory-backed storage where there is one: there a save's sync to disk costs nothing,
     // and the file round trip no longer dominates the run time.
     Setup() {
@@ -64,7 +65,7 @@ struct Setup {
         Require(mkdtemp(name.data()) != nullptr, "no temporary folder");
         folder = name;
         host = std::make_unique<CountingHost>(folder);
-        G_Basic::SetHost(host.get());
+        hostScope = std::make_unique<G_Basic::HostScope>(*host);
     }
     ~Setup() {
         std::remove((folder + "/score.dat").c_str());

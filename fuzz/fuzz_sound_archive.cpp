@@ -22,7 +22,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QuietHost host;
-    G_Basic::SetHost(&host);
+    static const G_Basic::HostScope hostScope{host};
     const std::vector<uint8_t> file(data, data + size);
     SoundArchive archive;
     const long boxesBefore = host.boxes;

@@ -1,4 +1,4 @@
-// Small media files made by the tests themselves: PCM waves, a MIDI tune, scratch folders.
+// Small media files made by the tests themselves: PCM waves and a MIDI tune.
 #pragma once
 
 #include <cmath>
@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "sound/WaveImage.h"
+#include "lib/WaveImage.h"
 
 namespace MediaFiles {
 
@@ -64,25 +62,6 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 inline std::string ReadText(const std::filesystem::path& path) {
     const std::vector<uint8_t> bytes = Read(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-// A fresh empty folder of this test process, removed when the process ends. Named after the
-// test and the process, because the test runner runs many test processes at once.
-inline std::filesystem::path Folder(const std::string& name) {
-    struct Created {
-        std::vector<std::filesystem::path> folders;
-        ~Created() {
-            std::error_code ec;
-            for (const auto& f : folders) std::filesystem::remove_all(f, ec);
-        }
-    };
-    static Created created;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("falkrim-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    created.folders.push_back(dir);
-    return dir;
 }
 
 } // namespace MediaFiles

@@ -24,6 +24,7 @@ public:
 
     // The folder with a trailing separator, as the program folder is given.
     std::string Path() const { return path_.string() + "/"; }
+    const std::filesystem::path& Dir() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
     void Write(const std::string& name, const std::string& bytes) const {

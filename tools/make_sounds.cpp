@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/G_Basic.h"
-#include "host/ConsoleHost.h"
+#include "lib/ConsoleHost.h"
 #include "sound/SoundArchive.h"
-#include "sound/WaveImage.h"
+#include "lib/WaveImage.h"
 #include "sound/clsBGM.h"
 
 namespace {
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
                                              : std::filesystem::temp_directory_path() / "falkrim-make-sounds";
     std::filesystem::create_directories(waves);
     ConsoleHost host(waves.string() + "/"); // the writer's failures are printed
-    G_Basic::SetHost(&host);
+    const G_Basic::HostScope hostScope{host};
 
     SoundArchive archive;
     archive.BufferInitialize(clsBGM::SOUND_COUNT);

@@ -11,8 +11,18 @@
 // where key handlers may run (and change the screen state under a loop) are easy to find.
 class G_Basic {
 public:
-    // The host for the whole run; set before anything else runs.
-    static void SetHost(Host* host) { host_ = host; }
+    // The one way to the host. A HostScope hands it out for as long as the scope lives (the whole
+    // run, or one test) and then puts back the host before it, so none is left dangling.
+    class HostScope {
+    public:
+        explicit HostScope(Host& host) : previous_(host_) { host_ = &host; }
+        ~HostScope() { host_ = previous_; }
+        HostScope(const HostScope&) = delete;
+        HostScope& operator=(const HostScope&) = delete;
+
+    private:
+        Host* previous_;
+    };
     static Host& host() { return *host_; }
 
     // The screen state of the state machine; only start-up, the player controller and the
@@ -41,6 +51,8 @@ public:
     // uniform real in [0, 1).
     static void Randomize();
     static double Rnd();
+    // Int(Rnd * n): a uniform whole number 0 to n - 1.
+    static int32_t RandomBelow(int32_t n) { return static_cast<int32_t>(Rnd() * n); }
 
 private:
     static inline Host* host_ = nullptr;

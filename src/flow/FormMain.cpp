@@ -10,31 +10,30 @@
 #include "host/Host.h"
 #include "settings/IniFiler.h"
 
-FormMain::FormMain(ModuleMain& module, Host& host) : module_(module), host_(host) {}
+FormMain::FormMain(ModuleMain& module) : module_(module) {}
 
 void FormMain::Show() {
-    host_.SetEvents(this);
+    G_Basic::host().SetEvents(this);
     Form_Load();
     Form_Resize();
-    host_.Present(picBack_);
+    G_Basic::host().Present(picBack_);
 }
-
-void FormMain::Unload() { Form_Unload(); }
 
 // Keeps the client area at 640 x 480 and centres the window; the frame is measured afresh each
 // time, as window managers differ.
 void FormMain::Form_Load() {
-    const Host::Rect outer = host_.WindowRect();
-    const Host::Size client = host_.ClientSize();
+    Host& host = G_Basic::host();
+    const Host::Rect outer = host.WindowRect();
+    const Host::Size client = host.ClientSize();
     const int frameWidth = outer.width - client.width;
     const int frameHeight = outer.height - client.height;
     const int width = CLIENT_WIDTH + frameWidth;
     const int height = CLIENT_HEIGHT + frameHeight;
-    const Host::Size screen = host_.ScreenSize();
+    const Host::Size screen = host.ScreenSize();
     const Host::Rect target{(screen.width - width) / 2, (screen.height - height) / 2, width, height};
     if (target.left != outer.left || target.top != outer.top || target.width != outer.width ||
         target.height != outer.height)
-        host_.MoveWindow(target);
+        host.MoveWindow(target);
 }
 
 void FormMain::Form_Resize() { Form_Load(); }
@@ -46,14 +45,14 @@ void FormMain::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/) { module_.ForwardK
 // The shutdown itself runs in ModuleMain::Main once every nested wait has unwound, so no object
 // is released while one of its own calls is still on the stack.
 void FormMain::Form_Unload() {
-    host_.SetEvents(nullptr);
+    G_Basic::host().SetEvents(nullptr);
     throw WindowClosed{};
 }
 
 // The painter never lets events in while it draws, so the back buffer always holds a finished frame.
 void FormMain::Repaint() {
-    host_.Present(picBack_);
-    host_.DoEvents();
+    G_Basic::host().Present(picBack_);
+    G_Basic::host().DoEvents();
 }
 
 void FormMain::SetPictureBox(std::array<Surface*, 10>& surfaces) {
@@ -77,14 +76,14 @@ void FormMain::LoadBuiltInArt() {
 // Any key that does not lead to a picture leaves its wallpaper as built in, without a word.
 void FormMain::LoadReplacementWallpapers() {
     IniFiler ini;
-    ini.FilePath(G_Basic::AppPath() + "falKRIM.ini");
+    ini.FilePath(IniFiler::SettingsPath(G_Basic::AppPath()));
     ini.Section("PIC");
     for (int n = 1; n <= 6; ++n) {
         const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::AppPath());
         if (value.empty()) continue;
-        picTemp_ = Surface::Load(value);
-        if (!picTemp_) continue;
-        picWall_[static_cast<size_t>(n - 1)].StretchHalftone(*picTemp_, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+        // Takes the size of whatever picture it loads.
+        const std::optional<Surface> picture = Surface::Load(value);
+        if (!picture) continue;
+        picWall_[static_cast<size_t>(n - 1)].StretchHalftone(*picture, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
     }
-    picTemp_.reset();
 }

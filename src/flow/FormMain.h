@@ -3,12 +3,10 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "host/HostEvents.h"
 #include "host/Surface.h"
 
-class Host;
 class ModuleMain;
 
 class FormMain : public HostEvents {
@@ -16,12 +14,10 @@ public:
     static constexpr int CLIENT_WIDTH = 640;
     static constexpr int CLIENT_HEIGHT = 480;
 
-    FormMain(ModuleMain& module, Host& host);
+    explicit FormMain(ModuleMain& module);
 
     // Shows the window: runs Form_Load and a first Form_Resize, and presents the back buffer.
     void Show();
-    // Closes the window as its frame's close button does; does not return normally.
-    void Unload();
 
     // Window events.
     void Form_Load();
@@ -47,13 +43,10 @@ private:
     void LoadReplacementWallpapers();
 
     ModuleMain& module_;
-    Host& host_;
     Surface picBack_{CLIENT_WIDTH, CLIENT_HEIGHT};
     Surface picSprite_{432, 122};
     std::array<Surface, 7> picWall_{Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
                                     Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
                                     Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
                                     Surface{CLIENT_WIDTH, CLIENT_HEIGHT}};
-    // Takes the size of whatever picture is being loaded into it.
-    std::optional<Surface> picTemp_;
 };

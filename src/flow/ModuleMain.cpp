@@ -3,11 +3,12 @@
 
 #include "base/G_Basic.h"
 #include "flow/WindowClosed.h"
+#include "flow/clsPlayer.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
 
-ModuleMain::ModuleMain(Host& host) : host_(host), form_(*this, host) { G_Basic::SetHost(&host); }
+ModuleMain::ModuleMain(Host& host) : hostScope_(host), form_(*this) {}
 
 ModuleMain::~ModuleMain() { TerminateObjects(); }
 
@@ -19,7 +20,7 @@ int ModuleMain::Main() {
         G_Basic::DoEvents();
         StartObjects();
         // From here the program is driven by window events alone.
-        for (;;) host_.WaitEvents();
+        for (;;) G_Basic::host().WaitEvents();
     } catch (const WindowClosed&) {
     }
     TerminateObjects();
@@ -28,28 +29,36 @@ int ModuleMain::Main() {
 }
 
 void ModuleMain::StartObjects() {
-    G_Basic::SetScreenState(0);
+    G_Basic::SetScreenState(clsPlayer::STATE_STARTUP);
     sp_ = std::make_unique<clsSP>();
     std::array<Surface*, 10> surfaces{};
     form_.SetPictureBox(surfaces);
     sp_->SetPictureBox(surfaces);
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
     keyCtrl_->ClassSP(sp_.get());
-    G_Basic::SetScreenState(1);
+    // Loading the records may show a message box: nothing has been drawn yet.
+    player_ = std::make_unique<clsPlayer>();
+    player_->ClassSP(sp_.get());
+    player_->classKEY(keyCtrl_.get());
+    G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
     // Until the screens exist, the menus' wallpaper stands in for them.
     sp_->WallIndex(6);
     sp_->PaintWall();
     sp_->Flip();
+    player_->PlayMain();
 }
 
-void ModuleMain::ForwardKey(int16_t /*KeyCode*/, bool /*UpDown*/) {}
-
-void ModuleMain::CloseWindow() { form_.Unload(); }
+// Keys can arrive while the window is shown, before the player controller exists.
+void ModuleMain::ForwardKey(int16_t KeyCode, bool UpDown) {
+    if (player_) player_->KeyPush(KeyCode, UpDown);
+}
 
 void ModuleMain::TerminateObjects() {
     if (terminated_) return;
     terminated_ = true;
-    // The player controller first (once it exists), then the painter, then the key controller.
+    // The player controller first, then the painter, then the key controller.
+    if (player_) player_->ClsTerminate();
+    player_.reset();
     sp_.reset();
     keyCtrl_.reset();
 }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/G_Basic.h"
 #include "flow/FormMain.h"
 
-class Host;
 class clsSP;
 class clsKeyCtrl;
+class clsPlayer;
 
 class ModuleMain {
 public:
@@ -20,15 +21,15 @@ public:
     void StartObjects();
     // A key event of the window, for the player controller.
     void ForwardKey(int16_t KeyCode, bool UpDown);
-    // The title menu's exit: closes the window, which ends the program.
-    void CloseWindow();
     void TerminateObjects();
 
 private:
-    Host& host_;
+    // The host is handed out from here for as long as the program runs.
+    G_Basic::HostScope hostScope_;
     FormMain form_;
     // The program-wide objects, released by TerminateObjects.
     std::unique_ptr<clsSP> sp_;
     std::unique_ptr<clsKeyCtrl> keyCtrl_;
+    std::unique_ptr<clsPlayer> player_;
     bool terminated_ = false;
 };

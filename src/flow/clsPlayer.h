@@ -59,8 +59,10 @@ public:
     // Runs one whole game of GameType with the choices of the setup selection (screen state 4).
     void PlayGame();
 
-    // What the tests and the screens read.
+    // What the tests and the screens read. The game type is chosen on a setup screen before
+    // state 4.
     int32_t GameType() const { return gameType_; }
+    void GameType(int32_t type) { gameType_ = type; }
     int32_t GameResult() const { return gameResult_; }
     int32_t MenuCursor() const { return menuCursor_; }
     bool KeyWaiting() const { return keyWaiting_; }
@@ -98,6 +100,26 @@ private:
     // piece in.
     void LandPiece(int32_t pIdx);
     void FinishLanding(int32_t pIdx);
+
+    // The play loop's parts (src/rules/clsPlayer_play.cpp): setting up, one pass (true when a
+    // repaint is due after it), and the end with its curtain, record entry and next screen.
+    void SetUpGame();
+    void SetUpField();
+    bool PlayPass(bool repaint);
+    void KeepMusicAlive();
+    void RunPause();
+    bool ReadKeys(int32_t pIdx, int32_t now);
+    bool Gravity(int32_t pIdx, int32_t now);
+    void PaintWells();
+    bool StepLanding(int32_t pIdx, int32_t now);
+    void RaiseLevel(int32_t pIdx);
+    void ClearMission();
+    void SettleBattle(int32_t pIdx);
+    void NextPiece(int32_t pIdx);
+    void EndGame();
+    // Wells in play (2 in the battle) and the A-Style mode choice 0..4.
+    int32_t PlayerCount() const;
+    int32_t ModeChoice() const;
 
     std::string scorePath_;
     std::unique_ptr<clsScore> score_;

@@ -29,25 +29,20 @@ clsRequire::SetupRecord* clsRequire::Current(int32_t pl) {
     return const_cast<SetupRecord*>(static_cast<const clsRequire*>(this)->Current(pl));
 }
 
-int32_t clsRequire::CurIndex(int32_t pl) const {
+int32_t clsRequire::CurrentValue(int32_t pl, int32_t SetupRecord::*field) const {
     const SetupRecord* r = Current(pl);
-    return r ? r->section : 0;
+    return r ? r->*field : 0;
 }
 
-int32_t clsRequire::CurLV(int32_t pl) const {
-    const SetupRecord* r = Current(pl);
-    return r ? r->level : 0;
-}
+int32_t clsRequire::CurIndex(int32_t pl) const { return CurrentValue(pl, &SetupRecord::section); }
+
+int32_t clsRequire::CurLV(int32_t pl) const { return CurrentValue(pl, &SetupRecord::level); }
 
 int32_t clsRequire::CurHazard(int32_t pl) const {
-    const SetupRecord* r = gameType_ == GAME_TYPE_A ? nullptr : Current(pl);
-    return r ? r->hazard : 0;
+    return gameType_ == GAME_TYPE_A ? 0 : CurrentValue(pl, &SetupRecord::hazard);
 }
 
-int32_t clsRequire::CurMusic() const {
-    const SetupRecord* r = Current(0);
-    return r ? r->music : 0;
-}
+int32_t clsRequire::CurMusic() const { return CurrentValue(0, &SetupRecord::music); }
 
 void clsRequire::SetGameType(int32_t idx) {
     gameType_ = idx == GAME_TYPE_A || idx == GAME_TYPE_B || idx == GAME_2P ? idx : 0;

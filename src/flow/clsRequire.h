@@ -68,6 +68,8 @@ private:
     // The record the current game type and player choose, or none without a game type.
     const SetupRecord* Current(int32_t pl) const;
     SetupRecord* Current(int32_t pl);
+    // One value of that record; 0 without a game type.
+    int32_t CurrentValue(int32_t pl, int32_t SetupRecord::*field) const;
     // The next open mode from `from` in direction dx, or `from` when none is open.
     int32_t NextOpenMode(int32_t from, int32_t dx) const;
 

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/Surface.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr unsigned kDpi = 96;
+// The bold: a second strike this many pixels to the right of the first.
+constexpr int kStrike = 1;
 
 // The IPAGothic file fontconfig knows, or an empty text.
 std::string FindFace() {
@@ -65,11 +68,13 @@ TextRenderer::Face& TextRenderer::FaceOf(int points) {
     if (found != faces_.end()) return found->second;
     TTF_Font* font = TTF_OpenFontDPI(fontFile_.c_str(), points, kDpi, kDpi);
     if (!font) throw std::runtime_error("cannot open the font " + fontFile_ + ": " + TTF_GetError());
-    TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    Face face{font, 0, TTF_FontHeight(font)};
+    // The face has no bold of its own. SDL_ttf's emboldening widens each character by up to
+    // three pixels, and on a grid that wide labels such as "2P-Battle" and "Normal" overflow their
+    // boxes; so the bold is struck twice, a pixel apart, and the cell is the regular advance of
+    // "0" plus that pixel.
     int advance = 0;
     TTF_GlyphMetrics32(font, U'0', nullptr, nullptr, nullptr, nullptr, &advance);
-    face.cell = advance;
+    const Face face{font, advance + kStrike, TTF_FontHeight(font)};
     return faces_.emplace(points, face).first->second;
 }
 
@@ -110,18 +115,21 @@ const TextRenderer::Glyph& TextRenderer::GlyphOf(int points, char32_t ch) {
     Glyph glyph;
     int advance = 0;
     if (TTF_GlyphMetrics32(face.font, ch, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
-        glyph.offset = (Cells(ch) * face.cell - advance) / 2;
+        glyph.offset = (Cells(ch) * face.cell - advance - kStrike) / 2;
     if (SDL_Surface* drawn = TTF_RenderGlyph32_Blended(face.font, ch, SDL_Color{255, 255, 255, 255})) {
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(drawn);
         if (argb) {
-            glyph.width = argb->w;
+            // The second strike adds its coverage, so thin strokes at small sizes turn solid.
+            glyph.width = argb->w + kStrike;
             glyph.height = argb->h;
-            glyph.coverage.resize(static_cast<size_t>(argb->w) * argb->h);
+            glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
             for (int y = 0; y < argb->h; ++y) {
                 const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-                for (int x = 0; x < argb->w; ++x)
-                    glyph.coverage[static_cast<size_t>(y) * argb->w + x] = static_cast<uint8_t>(row[x] >> 24);
+                const auto at = [&](int x) { return x >= 0 && x < argb->w ? static_cast<int>(row[x] >> 24) : 0; };
+                for (int x = 0; x < glyph.width; ++x)
+                    glyph.coverage[static_cast<size_t>(y) * glyph.width + x] =
+                        static_cast<uint8_t>(std::min(255, at(x) + at(x - kStrike)));
             }
             SDL_FreeSurface(argb);
         }

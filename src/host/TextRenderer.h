@@ -12,11 +12,12 @@
 class Surface;
 struct _TTF_Font;
 
-// IPAGothic bold, found through fontconfig, sized in points at 96 dots per inch (12 points =
-// 16 pixels). Texts sit on a grid of cells as on a fixed-pitch face: a half-width character
-// advances one cell (the advance of "0"), a full-width one two cells, so right-aligned numbers
-// and mixed Japanese and English lines line up. Each glyph is rendered once per size and kept,
-// so drawing a text that was drawn before allocates nothing.
+// IPAGothic, found through fontconfig, in a bold struck twice a pixel apart, sized in points
+// at 96 dots per inch (12 points = 16 pixels). Texts sit on a grid of cells as on a fixed-pitch
+// face: a half-width character advances one cell (the regular advance of "0" plus the pixel of
+// the second strike), a full-width one two cells, so right-aligned numbers and mixed Japanese
+// and English lines line up. Each glyph is rendered once per size and kept, so drawing a text
+// that was drawn before allocates nothing.
 class TextRenderer {
 public:
     // Throws std::runtime_error when the face cannot be found or opened.

@@ -162,7 +162,7 @@ void clsKeyCtrl::SetKeyPress(int32_t pIdx, int32_t keys, bool mode) {
     }
 }
 
-std::string clsKeyCtrl::SettingsPath() const { return G_Basic::AppPath() + "falKRIM.ini"; }
+std::string clsKeyCtrl::SettingsPath() const { return IniFiler::SettingsPath(G_Basic::AppPath()); }
 
 bool clsKeyCtrl::LoadKeyMap() {
     IniFiler ini;

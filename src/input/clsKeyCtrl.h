@@ -93,6 +93,9 @@ private:
     };
 
     static std::string KeyLabel(int keyCode);
+    // The parts of the key configuration screen (src/render/clsKeyCtrl_paint.cpp).
+    void PaintConfigFrame();
+    void PaintSlot(int32_t slot, int32_t cur, bool isWait);
     static size_t CodeIndex(int16_t KeyCode);
     bool CheckKeyMap();
     std::string SettingsPath() const;

@@ -1,8 +1,9 @@
-// Painting of the play screen: wells, NEXT boxes, the panels of every mode, the demo and the pause.
+// Painting of the play screen: the wallpaper, wells, NEXT boxes, the panels of every mode, the demo
+// and the pause.
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
+#include "base/G_Basic.h"
+#include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
@@ -13,13 +14,11 @@ constexpr Color kWhite{255, 255, 255};
 constexpr Color kOrange{255, 128, 51};
 constexpr const char* kInvitation = "Push key to play the falKRIM !!";
 constexpr const char* kRemaining = "あと";
+constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
 
-// Right-aligned in a field of `columns` characters (0 for plain digits); a longer number is shown
-// whole. Formatted on the stack: a frame allocates nothing.
+// Right-aligned in a field of `columns` characters (0 for plain digits).
 void PaintNumber(clsSP& sp, int32_t value, int columns, int32_t x, int32_t y, int32_t size) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%*d", columns, static_cast<int>(value));
-    sp.PaintString(clsSP::BOXTYPE_DISABLE, text.data(), x, y, size);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, NumberText(value, columns), x, y, size);
 }
 
 void PaintEndlessPanel(clsSP& sp, const clsScore& score, int32_t x, int32_t y) {
@@ -60,6 +59,14 @@ void PaintBattlePanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_
 
 } // namespace
 
+void clsField::PaintRandomWall() {
+    // Drawn even without a painter, so the random draws that follow stay the same.
+    const int32_t index = G_Basic::RandomBelow(kWallpapers);
+    if (sp_ == nullptr) return;
+    sp_->WallIndex(index);
+    sp_->PaintWall();
+}
+
 void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     const PlayerField& well = players_.at(static_cast<size_t>(pIdx));
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, well.FieldX, well.FieldY, well.FieldW, well.FieldH);
@@ -76,7 +83,7 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.NextX, pf.NextY, pf.NextW, pf.NextH);
     sp_->PaintTexture(clsSP::TEXTURE_NEXT, pf.NextX + 15, pf.NextY + 8);
     // The I and O pieces start 8 pixels further left than the others.
-    const int32_t nextLeft = pf.NextType == 5 || pf.NextType == 6 ? pf.NextX + 8 : pf.NextX + 16;
+    const int32_t nextLeft = pf.NextType == clsMap::TYPE_I || pf.NextType == clsMap::TYPE_O ? pf.NextX + 8 : pf.NextX + 16;
     maps_[static_cast<size_t>(p)].PaintBlock(nextLeft, pf.NextY + 48, pf.NextType, 0);
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.PanelX, pf.PanelY, pf.PanelW, pf.PanelH);
     if (playMode_ == PLAYMODE_2PLAY)

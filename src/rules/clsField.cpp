@@ -5,14 +5,12 @@
 #include <utility>
 
 #include "base/G_Basic.h"
-#include "render/clsSP.h"
 
 namespace {
 
 constexpr int32_t kCell = 16;
 constexpr int32_t kScreenW = 640;
 constexpr int32_t kScreenH = 480;
-constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
 
 struct WellSize {
     int32_t w, h;
@@ -20,8 +18,6 @@ struct WellSize {
 
 // Well size per play mode, PLAYMODE_DEMO to PLAYMODE_2PLAY.
 constexpr WellSize kWellSizes[] = {{40, 30}, {10, 20}, {14, 20}, {20, 20}, {30, 20}, {10, 20}, {10, 20}, {10, 20}};
-
-int32_t RandomBelow(int32_t n) { return static_cast<int32_t>(G_Basic::Rnd() * n); }
 
 } // namespace
 
@@ -66,18 +62,10 @@ void clsField::LayOut(int32_t pIdx, int32_t w, int32_t h) {
     maps_[pIdx].EraseMap(p.FieldX, p.FieldY, w, h);
 }
 
-void clsField::PaintRandomWall() {
-    // Drawn even without a painter, so the random draws that follow stay the same.
-    const int32_t index = RandomBelow(kWallpapers);
-    if (sp_ == nullptr) return;
-    sp_->WallIndex(index);
-    sp_->PaintWall();
-}
-
 void clsField::ShuffleSequence() {
-    const int32_t perType = SEQ_LENGTH / 7;
+    const int32_t perType = SEQ_LENGTH / clsMap::TYPES;
     for (int32_t i = 0; i < SEQ_LENGTH; ++i) pieceSeq_[i] = i / perType;
-    for (int32_t i = 0; i < SEQ_LENGTH; ++i) std::swap(pieceSeq_[i], pieceSeq_[RandomBelow(SEQ_LENGTH)]);
+    for (int32_t i = 0; i < SEQ_LENGTH; ++i) std::swap(pieceSeq_[i], pieceSeq_[G_Basic::RandomBelow(SEQ_LENGTH)]);
     pieceSeq_[SEQ_LENGTH] = pieceSeq_[0];
 }
 
@@ -96,15 +84,16 @@ bool clsField::SetNewPiece(int32_t pIdx) {
 bool clsField::MoveNowBlock(int32_t pIdx, int32_t arrows) {
     PlayerField& p = players_.at(pIdx);
     if (!maps_[pIdx].MovePiece(p.PieceType, p.PieceTurn, p.PieceX, p.PieceY, arrows)) return false;
-    switch (arrows) {
-    case MOVE_LEFT: --p.PieceX; break;
-    case MOVE_RIGHT: ++p.PieceX; break;
-    case MOVE_DOWN: --p.PieceY; break;
-    case TURN_LEFT: p.PieceTurn = (p.PieceTurn + 1) % 4; break;
-    case TURN_RIGHT: p.PieceTurn = (p.PieceTurn + 3) % 4; break;
-    default: break;
-    }
+    ApplyMove(p, arrows);
     return true;
+}
+
+void clsField::ApplyMove(PlayerField& p, int32_t arrows) {
+    clsMap::Placement at{p.PieceX, p.PieceY, p.PieceTurn};
+    clsMap::Moved(arrows, at);
+    p.PieceX = at.x;
+    p.PieceY = at.y;
+    p.PieceTurn = at.turn;
 }
 
 clsMap& clsField::SharedRuleMap(int32_t pIdx) { return maps_.at(playMode_ == PLAYMODE_2PLAY ? pIdx : 0); }

@@ -3,7 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
+#include "rules/DemoPiece.h"
 #include "rules/PlayerField.h"
 #include "rules/clsMap.h"
 
@@ -77,7 +80,10 @@ public:
     void PaintPause(bool isPrintString);
 
     // The attract demo: plays frame 0..360 of the scripted pass on the first well and draws it.
+    // Frame 0 loads the script; the script's pieces as they stand are readable.
+    static constexpr int32_t DEMO_PIECES = 120;
     void PaintDemo(int32_t clsCount);
+    const std::array<DemoPiece, DEMO_PIECES>& DemoScript() const { return demoScript_; }
 
     // Menu screens (src/render/clsField_menu.cpp). A base painter draws the background and is
     // followed by its menu painter, which flips.
@@ -99,12 +105,44 @@ private:
     // The well a hazard, check or clear acts on.
     clsMap& SharedRuleMap(int32_t pIdx);
     void LayOut(int32_t pIdx, int32_t w, int32_t h);
+    // A wallpaper drawn at random for play (src/render/clsField_paint.cpp).
     void PaintRandomWall();
     void ShuffleSequence();
+    // Updates the record of a piece after a move the grid has done.
+    static void ApplyMove(PlayerField& p, int32_t arrows);
+
+    // The demo's steps (src/rules/clsField_demo.cpp): fresh script, one frame of the script's
+    // falls, and the finale piece entering and moving without looking at the results.
+    void LoadDemoScript();
+    void PlayDemoScript(int32_t clsCount);
+    void EnterDemoFinale();
+    void MoveDemoFinale(int32_t arrows);
+
+    // Panels of the setup screens (src/render/clsField_menu.cpp). A panel is active when the
+    // cursor is on it; a large one has its title to the left of 38-pixel options, a small one
+    // above 22-pixel options. labelStyle 1 places one-character labels, 2 wider ones, any other
+    // value draws the boxes bare.
+    void PaintSelector(bool isActive, bool isLarge, std::string_view title, std::span<const std::string_view> labels,
+                       int32_t selected, int32_t x, int32_t y, int32_t labelStyle);
+    void PaintPanelTitle(bool isActive, bool isLarge, std::string_view title, int32_t x, int32_t y);
+    void PaintLevelPanel(bool isActive, bool isLarge, int32_t level, int32_t x, int32_t y);
+    void PaintHazardPanel(bool isActive, bool isLarge, int32_t hazard, int32_t x, int32_t y);
+    void PaintMusicPanel(bool isActive, bool isLarge, int32_t music, int32_t x, int32_t y);
+    void PaintLinePanel(bool isActive, bool isLarge, int32_t line, int32_t x, int32_t y);
+    void PaintModePanel(bool isActive, int32_t mode, int32_t x, int32_t y);
+    // The record tables of the setup screens, with row `highlight` in yellow (-1 for none).
+    void PaintRecordsA(int32_t mode, int32_t highlight);
+    void PaintRecordsB(int32_t level, int32_t hazard, int32_t highlight);
+    void PaintEmblems(int32_t level);
+
+    // Both tallies (src/render/clsField_result.cpp): with the price of each clear or without,
+    // showing `drops` as the drop points.
+    void PaintTally(int32_t cnt, bool withPrices, int32_t drops);
 
     std::array<clsMap, 2> maps_;
     std::array<PlayerField, 2> players_{};
     std::array<int32_t, SEQ_LENGTH + 1> pieceSeq_{};
+    std::array<DemoPiece, DEMO_PIECES> demoScript_{};
     int32_t playMode_ = PLAYMODE_DEMO;
     int32_t lineGoal_ = 0;
     clsSP* sp_ = nullptr;

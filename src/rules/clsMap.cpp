@@ -28,16 +28,10 @@ constexpr const char* kShapeRows[7][4][4] = {
      {".##.", ".##.", "....", "...."}, {".##.", ".##.", "....", "...."}}, // O
 };
 
-constexpr int32_t kTypeS = 3;
-constexpr int32_t kTypeZ = 4;
-constexpr int32_t kTypeO = 6;
-
-int32_t RandomBelow(int32_t n) { return static_cast<int32_t>(G_Basic::Rnd() * n); }
-
 } // namespace
 
 clsMap::clsMap() {
-    for (int32_t t = 0; t < 7; ++t)
+    for (int32_t t = 0; t < TYPES; ++t)
         for (int32_t turn = 0; turn < 4; ++turn)
             for (int32_t r = 0; r < 4; ++r)
                 for (int32_t c = 0; c < 4; ++c) shapes_[t][turn][r][c] = kShapeRows[t][turn][r][c] == '#' ? 1 : 0;
@@ -54,8 +48,8 @@ int32_t clsMap::Shapes(int32_t mType, int32_t mTurn, int32_t row, int32_t col) c
 
 clsMap::Position clsMap::EntryPosition(int32_t mType, int32_t spawnX, int32_t height) {
     // The top occupied row is always the well's top line; L, J, T and I have an empty top box row.
-    if (mType == kTypeZ) return {spawnX + 1, height};
-    if (mType == kTypeS || mType == kTypeO) return {spawnX, height};
+    if (mType == TYPE_Z) return {spawnX + 1, height};
+    if (mType == TYPE_S || mType == TYPE_O) return {spawnX, height};
     return {spawnX, height + 1};
 }
 
@@ -71,7 +65,7 @@ void clsMap::EraseMap(int32_t px, int32_t py, int32_t FWidth, int32_t FHeight) {
         Grid(fWidth_ + 1, r) = CELL_WALL;
     }
     for (int32_t c = 1; c <= fWidth_; ++c) Grid(c, 0) = CELL_WALL;
-    holeColumn_ = RandomBelow(fWidth_) + 1;
+    holeColumn_ = G_Basic::RandomBelow(fWidth_) + 1;
 }
 
 void clsMap::WriteShape(int32_t mType, int32_t mTurn, int32_t x, int32_t y, int32_t code) {
@@ -93,26 +87,28 @@ bool clsMap::ShapeFits(int32_t mType, int32_t mTurn, int32_t x, int32_t y) const
     return true;
 }
 
-bool clsMap::MovePiece(int32_t mType, int32_t mTurn, int32_t xIdx, int32_t yIdx, int32_t arrows) {
-    int32_t dx = 0;
-    int32_t dy = 0;
-    int32_t newTurn = mTurn;
+bool clsMap::Moved(int32_t arrows, Placement& at) {
     switch (arrows) {
-    case PIECE_APPEAR: break;
-    case MOVE_DOWN: dy = -1; break;
-    case MOVE_LEFT: dx = -1; break;
-    case MOVE_RIGHT: dx = 1; break;
-    case TURN_LEFT: newTurn = (mTurn + 1) % 4; break;
-    case TURN_RIGHT: newTurn = (mTurn + 3) % 4; break;
+    case PIECE_APPEAR: return true;
+    case MOVE_DOWN: --at.y; return true;
+    case MOVE_LEFT: --at.x; return true;
+    case MOVE_RIGHT: ++at.x; return true;
+    case TURN_LEFT: at.turn = (at.turn + 1) % 4; return true;
+    case TURN_RIGHT: at.turn = (at.turn + 3) % 4; return true;
     default: return false;
     }
+}
+
+bool clsMap::MovePiece(int32_t mType, int32_t mTurn, int32_t xIdx, int32_t yIdx, int32_t arrows) {
+    Placement to{xIdx, yIdx, mTurn};
+    if (!Moved(arrows, to)) return false;
     const int32_t code = mType + 1;
     if (arrows != PIECE_APPEAR) WriteShape(mType, mTurn, xIdx, yIdx, CELL_EMPTY);
-    if (!ShapeFits(mType, newTurn, xIdx + dx, yIdx + dy)) {
+    if (!ShapeFits(mType, to.turn, to.x, to.y)) {
         WriteShape(mType, mTurn, xIdx, yIdx, code);
         return false;
     }
-    WriteShape(mType, newTurn, xIdx + dx, yIdx + dy, code);
+    WriteShape(mType, to.turn, to.x, to.y, code);
     return true;
 }
 
@@ -168,14 +164,14 @@ void clsMap::SetHazard(int32_t hz) {
     for (int32_t k = 1; k <= fWidth_; ++k) perm[k] = k;
     for (int32_t i = 1; i <= n; ++i) {
         // The column list keeps its order from one row to the next.
-        for (int32_t s = 0; s < fWidth_; ++s) std::swap(perm[RandomBelow(fWidth_) + 1], perm[i]);
+        for (int32_t s = 0; s < fWidth_; ++s) std::swap(perm[G_Basic::RandomBelow(fWidth_) + 1], perm[i]);
         int32_t m;
         if (i < n - 1)
-            m = RandomBelow(fWidth_ - 1);
+            m = G_Basic::RandomBelow(fWidth_ - 1);
         else if (i == n - 1)
-            m = RandomBelow(3) + fWidth_ - 4;
+            m = G_Basic::RandomBelow(3) + fWidth_ - 4;
         else
-            m = RandomBelow(2) + fWidth_ - 2;
-        for (int32_t k = 1; k <= m; ++k) Grid(perm[k], i) = RandomBelow(8) + 1;
+            m = G_Basic::RandomBelow(2) + fWidth_ - 2;
+        for (int32_t k = 1; k <= m; ++k) Grid(perm[k], i) = G_Basic::RandomBelow(8) + 1;
     }
 }

@@ -19,6 +19,16 @@ public:
     static constexpr int32_t TURN_RIGHT = 4003;
     static constexpr int32_t PIECE_APPEAR = 1001;
 
+    // Piece types, the row index of the shape table.
+    static constexpr int32_t TYPE_L = 0;
+    static constexpr int32_t TYPE_J = 1;
+    static constexpr int32_t TYPE_T = 2;
+    static constexpr int32_t TYPE_S = 3;
+    static constexpr int32_t TYPE_Z = 4;
+    static constexpr int32_t TYPE_I = 5;
+    static constexpr int32_t TYPE_O = 6;
+    static constexpr int32_t TYPES = 7;
+
     // Cell codes; 1..7 are blocks of piece type 0..6. A marked cell is a block plus CELL_MARK,
     // and its low four bits stay its colour.
     static constexpr int32_t CELL_EMPTY = 0;
@@ -36,6 +46,16 @@ public:
         int32_t y;
         bool operator==(const Position&) const = default;
     };
+
+    // A piece's box position and turn.
+    struct Placement {
+        int32_t x;
+        int32_t y;
+        int32_t turn;
+    };
+    // Where a movement code takes a piece (PIECE_APPEAR leaves it where it is); false for a value
+    // that is no movement code.
+    static bool Moved(int32_t arrows, Placement& at);
 
     clsMap();
 
@@ -92,7 +112,7 @@ private:
     void FillRow(int32_t row, int32_t code);
 
     std::array<int32_t, GRID_COLUMNS * GRID_ROWS> grid_{};
-    std::array<std::array<std::array<std::array<int32_t, 4>, 4>, 4>, 7> shapes_{};
+    std::array<std::array<std::array<std::array<int32_t, 4>, 4>, 4>, TYPES> shapes_{};
     int32_t fWidth_ = 0;
     int32_t fHeight_ = 0;
     int32_t holeColumn_ = 1;

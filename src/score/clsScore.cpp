@@ -21,16 +21,17 @@ const clsScore::Battler* clsScore::battler(int32_t pIdx) const {
     return pIdx == 0 || pIdx == 1 ? &battle_[pIdx] : nullptr;
 }
 
+int32_t clsScore::BattlerValue(int32_t pIdx, int32_t Battler::*field) const {
+    const Battler* b = battler(pIdx);
+    return b ? b->*field : 0;
+}
+
 int32_t clsScore::ScoreLV(int32_t pIdx2) const {
-    if (pIdx2 == 0) return scoreLV_;
-    const Battler* b = battler(pIdx2 - 1);
-    return b ? b->level : 0;
+    return pIdx2 == 0 ? scoreLV_ : BattlerValue(pIdx2 - 1, &Battler::level);
 }
 
 int32_t clsScore::ScoreHazard(int32_t pIdx2) const {
-    if (pIdx2 == 0) return scoreHazard_;
-    const Battler* b = battler(pIdx2 - 1);
-    return b ? b->hazard : 0;
+    return pIdx2 == 0 ? scoreHazard_ : BattlerValue(pIdx2 - 1, &Battler::hazard);
 }
 
 int32_t clsScore::Price(int32_t lineNum) const {
@@ -42,20 +43,11 @@ int32_t clsScore::Price(int32_t lineNum) const {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-int32_t clsScore::WinNum2P(int32_t pIdx) const {
-    const Battler* b = battler(pIdx);
-    return b ? b->wins : 0;
-}
+int32_t clsScore::WinNum2P(int32_t pIdx) const { return BattlerValue(pIdx, &Battler::wins); }
 
-int32_t clsScore::LineCls2P(int32_t pIdx) const {
-    const Battler* b = battler(pIdx);
-    return b ? b->lineCls : 0;
-}
+int32_t clsScore::LineCls2P(int32_t pIdx) const { return BattlerValue(pIdx, &Battler::lineCls); }
 
-int32_t clsScore::LineUps2P(int32_t pIdx) const {
-    const Battler* b = battler(pIdx);
-    return b ? b->lineUps : 0;
-}
+int32_t clsScore::LineUps2P(int32_t pIdx) const { return BattlerValue(pIdx, &Battler::lineUps); }
 
 void clsScore::LineUps2P(int32_t pIdx, int32_t /*dummyNum*/) {
     if (Battler* b = battler(pIdx)) b->lineUps = 0;

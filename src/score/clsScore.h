@@ -94,7 +94,8 @@ public:
     void UpdateCheckValues();
 
     // The record file. Failures are shown to the player; LoadScore then returns false and
-    // leaves the tables as they were, SaveScore leaves the previous file as it was.
+    // leaves the tables as they were, SaveScore leaves the previous file as it was. A file found
+    // damaged by LoadScore is kept as FilePath + ".bad" by the first save over it.
     void SaveScore(const std::string& FilePath);
     bool LoadScore(const std::string& FilePath);
 
@@ -141,6 +142,8 @@ private:
     // The battle player pIdx, or none for an index the callers never pass.
     Battler* battler(int32_t pIdx);
     const Battler* battler(int32_t pIdx) const;
+    // One value of battle player pIdx; 0 for an index the callers never pass.
+    int32_t BattlerValue(int32_t pIdx, int32_t Battler::*field) const;
 
     int32_t score_ = 0;
     int32_t lineCount_ = 0;
@@ -152,4 +155,6 @@ private:
 
     Records records_;
     Encryption codec_;
+    // The damaged record file still waiting to be put aside, empty when there is none.
+    std::string damagedFile_;
 };

@@ -2,6 +2,7 @@
 #include "score/clsScore.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "base/G_Basic.h"
 #include "host/AtomicFile.h"
@@ -98,6 +99,13 @@ bool clsScore::DecodeRecords(const std::string& line, Records& loaded, std::stri
 }
 
 void clsScore::SaveScore(const std::string& FilePath) {
+    // Whatever records the damaged file still holds may yet be rescued by hand; the save must
+    // not wipe them out. Once only, so a later save never puts a good file aside.
+    if (!damagedFile_.empty() && damagedFile_ == FilePath) {
+        std::error_code ec;
+        std::filesystem::rename(FilePath, FilePath + ".bad", ec);
+        damagedFile_.clear();
+    }
     const std::string line = EncodeRecords();
     if (line.empty() || !AtomicFile::Write(FilePath, line + "\r\n")) Report(kCannotWrite);
 }
@@ -111,6 +119,7 @@ bool clsScore::LoadScore(const std::string& FilePath) {
     case FirstLine::Read: DecodeRecords(line, loaded, failure); break;
     }
     if (!failure.empty()) {
+        if (failure != kNotFound) damagedFile_ = FilePath;
         Report(failure);
         return false;
     }

@@ -43,6 +43,8 @@ public:
     void SetList(const std::vector<std::string>& targetArray) const;
     void SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
 
+    // The settings file, "falKRIM.ini" in the program folder (which ends in a separator).
+    static std::string SettingsPath(const std::string& programFolder) { return programFolder + "falKRIM.ini"; }
     // Path values: ".\" or "./" in front means the program folder (which ends in a separator), and
     // backslashes in such a value are folder separators; any other value is used unchanged.
     static std::string ResolvePath(const std::string& value, const std::string& programFolder);

@@ -10,6 +10,7 @@
 
 #include "base/G_Basic.h"
 #include "host/MediaLayer.h"
+#include "sound/FreeEntry.h"
 
 namespace {
 constexpr size_t kReplyBuffer = 255;
@@ -33,7 +34,7 @@ MCIMusic::~MCIMusic() {
 
 std::string MCIMusic::SendCommand(const std::string& command) {
     std::string reply;
-    LastError_ = G_Basic::host().Media().SendString(command, reply);
+    lastError_ = G_Basic::host().Media().SendString(command, reply);
     // The reply buffer holds 255 characters, the last one its terminating NUL.
     const size_t end = std::min(reply.find('\0'), kReplyBuffer - 1);
     return reply.substr(0, end);
@@ -53,7 +54,7 @@ std::string MCIMusic::OpenText(const Entry& entry) const {
 
 std::string MCIMusic::QueryCurrent(Query query) {
     static constexpr const char* kItems[] = {" position", " mode", " tempo", " length"};
-    return SendCommand("Status " + At(CurrentIndex_).alias + kItems[static_cast<int>(query)]);
+    return SendCommand("Status " + At(currentIndex_).alias + kItems[static_cast<int>(query)]);
 }
 
 // The decimal number the reply starts with, rounded; 0 when there is none.
@@ -66,17 +67,17 @@ int32_t MCIMusic::NumberOf(const std::string& reply) const {
 }
 
 int32_t MCIMusic::music_Length() {
-    if (CurrentIndex_ == 0) return -1;
+    if (currentIndex_ == 0) return -1;
     return NumberOf(QueryCurrent(Query::Length));
 }
 
 int32_t MCIMusic::music_Tempo() {
-    if (CurrentIndex_ == 0 || At(CurrentIndex_).kind != KIND_MIDI) return -1;
+    if (currentIndex_ == 0 || At(currentIndex_).kind != KIND_MIDI) return -1;
     return NumberOf(QueryCurrent(Query::Tempo));
 }
 
 std::string MCIMusic::music_Status() {
-    if (CurrentIndex_ == 0) return "";
+    if (currentIndex_ == 0) return "";
     return QueryCurrent(Query::Mode);
 }
 
@@ -86,15 +87,11 @@ bool MCIMusic::music_IsPlaying() {
 }
 
 int32_t MCIMusic::music_Position() {
-    if (CurrentIndex_ == 0) return -1;
+    if (currentIndex_ == 0) return -1;
     return NumberOf(QueryCurrent(Query::Position));
 }
 
-int32_t MCIMusic::GetFreeNumber() const {
-    for (int32_t i = 1; i <= MAX_ENTRY; ++i)
-        if (!entries_[static_cast<size_t>(i)].inUse) return i;
-    return 0;
-}
+int32_t MCIMusic::GetFreeNumber() const { return FreeEntry(entries_); }
 
 bool MCIMusic::ChangeAlias(int32_t Index, const std::string& mAlias) {
     if (!Valid(Index) || mAlias.empty()) return false;
@@ -121,39 +118,39 @@ bool MCIMusic::MusicOpen(int32_t Index) {
     if (!Valid(Index)) return false;
     Entry& entry = At(Index);
     if (!entry.inUse) {
-        LastError_ = 0; // nothing was asked, so no earlier command's error may be reported for it
+        lastError_ = 0; // nothing was asked, so no earlier command's error may be reported for it
         return false;
     }
     if (entry.path.find('"') != std::string::npos) {
-        LastError_ = MediaLayer::ERR_BAD_FILE_NAME;
+        lastError_ = MediaLayer::ERR_BAD_FILE_NAME;
         return false;
     }
     SendCommand(OpenText(entry));
-    if (LastError_ != 0) return false;
+    if (lastError_ != 0) return false;
     SendCommand("Set " + entry.alias + " time format milliseconds");
-    CurrentIndex_ = Index;
+    currentIndex_ = Index;
     entry.open = true;
     return true;
 }
 
 bool MCIMusic::Ready(int32_t Index) {
     if (!Valid(Index)) return false;
-    if (!At(Index).open) LastError_ = 0;
+    if (!At(Index).open) lastError_ = 0;
     return At(Index).open;
 }
 
 bool MCIMusic::MusicPlay(int32_t Index) {
     if (!Ready(Index)) return false;
     SendCommand("Play " + At(Index).alias + " from 0 notify");
-    if (LastError_ != 0) return false;
-    CurrentIndex_ = Index;
+    if (lastError_ != 0) return false;
+    currentIndex_ = Index;
     return true;
 }
 
 bool MCIMusic::MusicStop(int32_t Index) {
     if (!Ready(Index)) return false;
     SendCommand("Stop " + At(Index).alias);
-    return LastError_ == 0;
+    return lastError_ == 0;
 }
 
 bool MCIMusic::MusicClose(int32_t Index) {
@@ -161,8 +158,8 @@ bool MCIMusic::MusicClose(int32_t Index) {
     Entry& entry = At(Index);
     SendCommand("Stop " + entry.alias);
     SendCommand("Close " + entry.alias);
-    if (LastError_ != 0) return false;
-    CurrentIndex_ = 0;
+    if (lastError_ != 0) return false;
+    currentIndex_ = 0;
     entry.inUse = false;
     entry.open = false;
     return true;
@@ -176,11 +173,11 @@ bool MCIMusic::SetTimeFormat(int32_t Index, int32_t modes) {
         SendCommand("Set " + At(Index).alias + " time format song pointer");
     else
         return false;
-    return LastError_ == 0;
+    return lastError_ == 0;
 }
 
 std::string MCIMusic::MCIError() const {
-    if (LastError_ == 0) return "";
-    std::string text = G_Basic::host().Media().ErrorString(LastError_);
+    if (lastError_ == 0) return "";
+    std::string text = G_Basic::host().Media().ErrorString(lastError_);
     return text.substr(0, std::min(text.find('\0'), kReplyBuffer - 1));
 }

@@ -17,7 +17,7 @@ public:
     MCIMusic& operator=(const MCIMusic&) = delete;
 
     // Queries about the entry last opened or played (CurrentIndex); -1 or empty when none.
-    int32_t GetCurrentIndex() const { return CurrentIndex_; }
+    int32_t GetCurrentIndex() const { return currentIndex_; }
     int32_t music_Length();
     int32_t music_Tempo(); // MIDI files only
     std::string music_Status();
@@ -40,7 +40,7 @@ public:
 
     // The host's text for LastError; empty when it is 0.
     std::string MCIError() const;
-    uint32_t LastError() const { return LastError_; }
+    uint32_t LastError() const { return lastError_; }
 
     static constexpr int32_t MAX_ENTRY = 99;
     static constexpr uint8_t KIND_MIDI = 1;
@@ -67,6 +67,6 @@ private:
     int32_t NumberOf(const std::string& reply) const;
 
     std::array<Entry, MAX_ENTRY + 1> entries_{}; // entry 0 unused
-    int32_t CurrentIndex_ = 0;
-    uint32_t LastError_ = 0;
+    int32_t currentIndex_ = 0;
+    uint32_t lastError_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "base/G_Basic.h"
 #include "host/MediaLayer.h"
 #include "host/RegularFile.h"
+#include "sound/FreeEntry.h"
 
 namespace {
 // Far above any sound effect; the same bound as the whole sound archive.
@@ -20,11 +21,7 @@ void MCISound::Looped(int32_t Index, bool isloop) {
     flags = isloop ? (flags | MediaLayer::SND_LOOP) : (flags & ~MediaLayer::SND_LOOP);
 }
 
-int32_t MCISound::GetFreeNumber() const {
-    for (int32_t i = 1; i <= MAX_ENTRY; ++i)
-        if (!entries_[static_cast<size_t>(i)].inUse) return i;
-    return 0;
-}
+int32_t MCISound::GetFreeNumber() const { return FreeEntry(entries_); }
 
 void MCISound::Load(int32_t Index, std::vector<uint8_t> image) {
     Entry& entry = entries_[static_cast<size_t>(Index)];

@@ -1,11 +1,7 @@
-// Reading and writing the sound archive.
+// Reading the sound archive (the writer is tool code: tools/lib/SoundArchive_write.cpp).
 #include "sound/SoundArchive.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "base/G_Basic.h"
@@ -13,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "falKRIM";
 // Far above any set of game sounds; a larger file is refused rather than read into memory.
 constexpr size_t kMaxArchive = 64u << 20;
 
@@ -22,19 +17,18 @@ uint32_t ReadLE32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The whole file, or the error code that stopped the read (0 for an empty file).
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, int& code) {
+} // namespace
+
+bool SoundArchive::ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, int& code) {
     auto read = RegularFile::ReadWhole(path, kMaxArchive, code);
     if (!read) return false;
     if (read->empty()) {
-        code = SoundArchive::ERROR_EMPTY;
+        code = ERROR_EMPTY;
         return false;
     }
     bytes = std::move(*read);
     return true;
 }
-
-} // namespace
 
 SoundArchive::SoundArchive()
     : header_{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '} {}
@@ -98,29 +92,4 @@ void SoundArchive::GetBinaryData(int32_t Index, std::vector<uint8_t>& fBuf) cons
     if (Index < 0 || static_cast<size_t>(Index) >= entries_.size())
         throw std::out_of_range("sound index " + std::to_string(Index) + " is outside the archive");
     fBuf = entries_[static_cast<size_t>(Index)];
-}
-
-void SoundArchive::BufferInitialize(int32_t FileCount) { entries_.assign(static_cast<size_t>(std::max(FileCount, 0)), {}); }
-
-void SoundArchive::SoundRead(int32_t Index, const std::string& fPath) {
-    std::vector<uint8_t> file;
-    int code = 0;
-    const bool read = ReadWhole(fPath, file, code);
-    if (!read || file.size() < 16) {
-        if (read) code = ERROR_PAST_END;
-        G_Basic::MsgBox("[READER] " + fPath + "\r\n" + std::to_string(code), kCaption);
-        std::exit(EXIT_FAILURE);
-    }
-    std::vector<uint8_t>& entry = entries_.at(static_cast<size_t>(Index));
-    entry.assign(file.begin() + 4, file.begin() + 8);
-    entry.insert(entry.end(), file.begin() + 16, file.end());
-}
-
-void SoundArchive::SoundCompress(const std::string& fPath) const {
-    std::error_code ec;
-    std::filesystem::remove(fPath, ec);
-    std::ofstream out(fPath, std::ios::binary | std::ios::trunc);
-    for (const auto& entry : entries_)
-        out.write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
-    out.put(static_cast<char>(static_cast<uint8_t>(entries_.size())));
 }

@@ -20,8 +20,9 @@ public:
     // A copy of the image of sound Index; std::out_of_range outside the table.
     void GetBinaryData(int32_t Index, std::vector<uint8_t>& fBuf) const;
 
-    // Writer: the table gets FileCount empty entries, each is filled from a wave file, and the
-    // table is written out. A wave file that cannot be read ends the program after its message.
+    // Writer, for the tools only (tools/lib/SoundArchive_write.cpp, not in the game): the table
+    // gets FileCount empty entries, each is filled from a wave file, and the table is written
+    // out. A wave file that cannot be read ends the program after its message.
     void BufferInitialize(int32_t FileCount);
     void SoundRead(int32_t Index, const std::string& fPath);
     void SoundCompress(const std::string& fPath) const;
@@ -33,6 +34,10 @@ public:
     static constexpr int ERROR_PAST_END = 62;     // a record runs past the end of the file
 
 private:
+    static constexpr const char* kCaption = "falKRIM";
+
+    // The whole file, or the error code that stopped the read (0 for an empty file).
+    static bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, int& code);
     void DeCompressFailed(const std::string& fPath, int code);
 
     std::vector<std::vector<uint8_t>> entries_;

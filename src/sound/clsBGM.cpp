@@ -30,12 +30,12 @@ clsBGM::clsBGM(const std::string& appPath)
         std::vector<uint8_t> image;
         for (int32_t i = 0; i < count; ++i) {
             archive.GetBinaryData(i, image);
-            SoundNumber_[static_cast<size_t>(i)] = sound_->GetFreeNumber();
-            sound_->LoadFromBinary(SoundNumber_[static_cast<size_t>(i)], image, static_cast<int32_t>(image.size()));
+            soundNumber_[static_cast<size_t>(i)] = sound_->GetFreeNumber();
+            sound_->LoadFromBinary(soundNumber_[static_cast<size_t>(i)], image, static_cast<int32_t>(image.size()));
         }
     }
     IniFiler ini;
-    ini.FilePath(IniPath());
+    ini.FilePath(IniFiler::SettingsPath(appPath_));
     ini.Section(kSection);
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot) SetBGMPath(slot, ini.GetString(SlotKey(slot)));
 }
@@ -51,71 +51,71 @@ void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
     const size_t slot = static_cast<size_t>(Index);
     const std::string trimmed = IniFiler::TrimBlanks(fPath);
     if (trimmed.empty()) {
-        MusicPath_[slot].clear();
-        MusicNumber_[slot] = 0;
+        musicPath_[slot].clear();
+        musicNumber_[slot] = 0;
         return;
     }
     const std::string path = IniFiler::ResolvePath(trimmed, appPath_);
     const int32_t number = music_->GetFreeNumber();
-    MusicNumber_[slot] = number;
+    musicNumber_[slot] = number;
     music_->LoadFromFile(number, path);
     music_->ChangeAlias(number, "FALKRIM0" + std::to_string(Index));
     if (music_->MusicOpen(number)) {
-        MusicPath_[slot] = path;
+        musicPath_[slot] = path;
         return;
     }
     G_Basic::MsgBox("音楽ファイルのロードに失敗しました。\r\n" + path + "\r\n" + music_->MCIError(), "falKRIM",
                     Host::Buttons::Ok, Host::Icon::Warning);
-    MusicPath_[slot].clear();
-    MusicNumber_[slot] = 0;
+    musicPath_[slot].clear();
+    musicNumber_[slot] = 0;
 }
 
 void clsBGM::PlaySound(int32_t idx) {
     if (idx < 0 || idx >= SOUND_COUNT || !sound_) return;
     const int32_t now = G_Basic::timeGetTime();
     const bool frequent = idx == SOUND_MOVE || idx == SOUND_TURN || idx == SOUND_LAND;
-    if (!frequent || now > QuietUntil_) sound_->SoundPlay(SoundNumber_[static_cast<size_t>(idx)]);
+    if (!frequent || now > quietUntil_) sound_->SoundPlay(soundNumber_[static_cast<size_t>(idx)]);
     // Wraps with the clock rather than overflowing.
-    QuietUntil_ = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(HoldTime_[static_cast<size_t>(idx)]));
+    quietUntil_ = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(kHoldTime[static_cast<size_t>(idx)]));
 }
 
 void clsBGM::PlayBGM(int32_t idx, bool compulsion) {
     if (!music_) return;
     if (compulsion) StopBGM();
     if (idx < 0 || idx > MUSIC_CYCLE) return;
-    if (idx < MUSIC_SLOTS && MusicNumber_[static_cast<size_t>(idx)] == 0) return;
+    if (idx < MUSIC_SLOTS && musicNumber_[static_cast<size_t>(idx)] == 0) return;
     if (!compulsion && music_->music_IsPlaying()) return;
     if (idx < MUSIC_SLOTS) {
-        CurrentMusic_ = idx;
+        currentMusic_ = idx;
     } else {
         bool found = false;
         for (int step = 0; step < 7 && !found; ++step) {
-            CurrentMusic_ = CurrentMusic_ % 7 + 1;
-            found = MusicNumber_[static_cast<size_t>(CurrentMusic_)] > 0;
+            currentMusic_ = currentMusic_ % 7 + 1;
+            found = musicNumber_[static_cast<size_t>(currentMusic_)] > 0;
         }
         if (!found) return;
     }
-    music_->MusicPlay(MusicNumber_[static_cast<size_t>(CurrentMusic_)]);
+    music_->MusicPlay(musicNumber_[static_cast<size_t>(currentMusic_)]);
 }
 
 void clsBGM::StopBGM() {
-    if (music_ && music_->music_IsPlaying()) music_->MusicStop(MusicNumber_[static_cast<size_t>(CurrentMusic_)]);
+    if (music_ && music_->music_IsPlaying()) music_->MusicStop(musicNumber_[static_cast<size_t>(currentMusic_)]);
 }
 
 void clsBGM::IniFileSave() {
-    for (std::string& path : MusicPath_)
+    for (std::string& path : musicPath_)
         if (StartsWithIgnoringCase(path, appPath_)) path = ".\\" + path.substr(appPath_.size());
     IniFiler ini;
-    ini.FilePath(IniPath());
+    ini.FilePath(IniFiler::SettingsPath(appPath_));
     ini.Section(kSection);
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
-        if (MusicNumber_[static_cast<size_t>(slot)] > 0) ini.SetString(SlotKey(slot), MusicPath_[static_cast<size_t>(slot)]);
+        if (musicNumber_[static_cast<size_t>(slot)] > 0) ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
 }
 
 void clsBGM::ClsTerminate() {
     if (!music_) return;
     StopBGM();
-    for (int32_t number : MusicNumber_)
+    for (int32_t number : musicNumber_)
         if (number >= 1) music_->MusicClose(number);
     for (int n = 0; n <= 9; ++n) {
         std::string reply;

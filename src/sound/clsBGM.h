@@ -50,22 +50,23 @@ public:
     void ClsTerminate();
 
     // State, for the callers that show it and for tests.
-    int32_t CurrentMusic() const { return CurrentMusic_; }
-    const std::string& MusicPath(int32_t Index) const { return MusicPath_.at(static_cast<size_t>(Index)); }
-    int32_t MusicNumber(int32_t Index) const { return MusicNumber_.at(static_cast<size_t>(Index)); }
-    int32_t SoundNumber(int32_t idx) const { return SoundNumber_.at(static_cast<size_t>(idx)); }
+    int32_t CurrentMusic() const { return currentMusic_; }
+    const std::string& MusicPath(int32_t Index) const { return musicPath_.at(static_cast<size_t>(Index)); }
+    int32_t MusicNumber(int32_t Index) const { return musicNumber_.at(static_cast<size_t>(Index)); }
+    int32_t SoundNumber(int32_t idx) const { return soundNumber_.at(static_cast<size_t>(idx)); }
 
 private:
-    std::string IniPath() const { return appPath_ + "falKRIM.ini"; }
+    // How long after each sound the frequent ones stay quiet, in milliseconds.
+    static constexpr std::array<int32_t, SOUND_COUNT> kHoldTime{1200, 1400, 320, 1000, 1000, 0, 0, 0, 900, 310, 0};
+
     static std::string SlotKey(int32_t slot);
 
     std::string appPath_;
     std::unique_ptr<MCISound> sound_;
     std::unique_ptr<MCIMusic> music_;
-    std::array<int32_t, SOUND_COUNT> SoundNumber_{};
-    std::array<int32_t, SOUND_COUNT> HoldTime_{1200, 1400, 320, 1000, 1000, 0, 0, 0, 900, 310, 0};
-    int32_t QuietUntil_ = INT32_MIN;
-    std::array<int32_t, MUSIC_SLOTS> MusicNumber_{};
-    std::array<std::string, MUSIC_SLOTS> MusicPath_{};
-    int32_t CurrentMusic_ = 0;
+    std::array<int32_t, SOUND_COUNT> soundNumber_{};
+    int32_t quietUntil_ = INT32_MIN;
+    std::array<int32_t, MUSIC_SLOTS> musicNumber_{};
+    std::array<std::string, MUSIC_SLOTS> musicPath_{};
+    int32_t currentMusic_ = 0;
 };

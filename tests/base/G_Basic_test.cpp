@@ -5,13 +5,15 @@
 
 #include "host/HostEvents.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
 class G_BasicTest : public ::testing::Test {
 protected:
-    void SetUp() override { G_Basic::SetHost(&host); }
-    VirtualHost host{"/tmp/falkrim"};
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
+    G_Basic::HostScope hostScope{host};
 };
 
 TEST_F(G_BasicTest, WaitForNothingProcessesNoMessage) {
@@ -71,7 +73,7 @@ TEST_F(G_BasicTest, KeyArrivesOnlyInsideAWait) {
 TEST(G_BasicAppPath, EndsInExactlyOneSeparator) {
     for (const char* folder : {"/opt/falkrim", "/opt/falkrim/", "/"}) {
         VirtualHost host{folder};
-        G_Basic::SetHost(&host);
+        const G_Basic::HostScope hostScope{host};
         const std::string path = G_Basic::AppPath();
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(path.back(), '/') << folder;
@@ -80,8 +82,9 @@ TEST(G_BasicAppPath, EndsInExactlyOneSeparator) {
 }
 
 TEST(G_BasicRandom, SameSeedSameDrawsAllInRange) {
-    VirtualHost host{"/tmp", 7};
-    G_Basic::SetHost(&host);
+    const TempFolder folder;
+    VirtualHost host{folder.Path(), 7};
+    const G_Basic::HostScope hostScope{host};
     G_Basic::Randomize();
     std::vector<double> first;
     for (int i = 0; i < 1000; ++i) first.push_back(G_Basic::Rnd());

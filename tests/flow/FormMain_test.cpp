@@ -38,7 +38,7 @@ protected:
     const std::string folder = temp.Path();
     VirtualHost host{folder};
     ModuleMain module{host};
-    FormMain form{module, host};
+    FormMain form{module};
     std::array<Surface*, 10> surfaces{};
 };
 

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(ModuleMain, StartsCentredAt640x480AndEndsWhenTheWindowCloses) {
-    VirtualHost host{"/tmp/falkrim"};
+    const TempFolder dir;
+    VirtualHost host{dir.Path()};
     host.CloseAt(host.TimeGetTime() + 100);
     ModuleMain program(host);
     EXPECT_EQ(program.Main(), 0);
@@ -26,7 +27,8 @@ TEST(ModuleMain, StartsCentredAt640x480AndEndsWhenTheWindowCloses) {
 }
 
 TEST(ModuleMain, AResizeIsUndoneAndRecentred) {
-    VirtualHost host{"/tmp/falkrim"};
+    const TempFolder dir;
+    VirtualHost host{dir.Path()};
     const int32_t t0 = host.TimeGetTime();
     int seenWidth = 0;
     host.ResizeAt(t0 + 50, 800, 300);
@@ -42,7 +44,8 @@ TEST(ModuleMain, AResizeIsUndoneAndRecentred) {
 // The close arrives three waits deep; nothing after it in any of them may run, and the
 // shutdown runs exactly once.
 TEST(ModuleMain, CloseInsideNestedWaitsUnwindsEverything) {
-    VirtualHost host{"/tmp/falkrim"};
+    const TempFolder dir;
+    VirtualHost host{dir.Path()};
     const int32_t t0 = host.TimeGetTime();
     int resumed = 0;
     host.CallAt(t0 + 10, [&] {
@@ -64,11 +67,12 @@ TEST(ModuleMain, CloseInsideNestedWaitsUnwindsEverything) {
 }
 
 TEST(ModuleMain, TheTitleMenuExitClosesLikeTheFrame) {
-    VirtualHost host{"/tmp/falkrim"};
+    const TempFolder dir;
+    VirtualHost host{dir.Path()};
     ModuleMain program(host);
     int after = 0;
     host.CallAt(host.TimeGetTime() + 10, [&] {
-        program.CloseWindow();
+        G_Basic::host().CloseWindow();
         ++after;
     });
     EXPECT_EQ(program.Main(), 0);

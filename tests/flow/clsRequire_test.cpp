@@ -6,6 +6,7 @@
 #include "base/G_Basic.h"
 #include "host/HostEvents.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 #include "score/clsScore.h"
 
 namespace {
@@ -50,7 +51,6 @@ clsScore WithHighLevels() {
 
 class clsRequireTest : public ::testing::Test {
 protected:
-    void SetUp() override { G_Basic::SetHost(&host); }
     // Shows a setup screen as the state machine does.
     void Show(int32_t type, const clsScore& s) {
         req.SetGameType(type);
@@ -61,7 +61,9 @@ protected:
         for (int32_t i = 0; i < n; ++i) req.SelectSection(pl, +1);
         ASSERT_EQ(req.CurIndex(pl), n);
     }
-    VirtualHost host{"/tmp/falkrim"};
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
+    G_Basic::HostScope hostScope{host};
     clsRequire req;
     clsScore empty;
 };

@@ -7,13 +7,13 @@
 
 #include "MediaFiles.h"
 #include "OddFiles.h"
+#include "TempFolder.h"
 
 namespace {
 
 class MediaCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = MediaFiles::Folder("media_commands");
         MediaFiles::Write(dir / "a.wav", MediaFiles::Wav(100));
         MediaFiles::Write(dir / "b.MID", MediaFiles::Midi(400000));
         MediaFiles::Write(dir / "c.wma", {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11});
@@ -24,7 +24,8 @@ protected:
         return std::string(1, '"').append((dir / name).string()).append(1, '"');
     }
 
-    std::filesystem::path dir;
+    TempFolder temp;
+    std::filesystem::path dir = temp.Dir();
     VirtualMedia media;
     std::string reply;
 };

@@ -6,16 +6,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "MediaFiles.h"
+#include "TempFolder.h"
 
 namespace {
 
 class SdlMediaTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = MediaFiles::Folder("sdl_media");
+        folder = std::make_unique<TempFolder>();
+        dir = folder->Dir();
         MediaFiles::Write(dir / "short.wav", MediaFiles::Wav(300));
         MediaFiles::Write(dir / "short.mid", MediaFiles::Midi());
         const std::string sox = "sox -q -n -r 22050 -c 1 \"" + (dir / "short.ogg").string() + "\" synth 0.3 sine 440";
@@ -39,6 +42,9 @@ protected:
         return false;
     }
 
+    static void TearDownTestSuite() { folder.reset(); }
+
+    static inline std::unique_ptr<TempFolder> folder;
     static inline std::filesystem::path dir;
     static inline bool oggMade = false;
     SdlMedia media;
@@ -113,7 +119,8 @@ TEST(SdlMediaNoDevice, RunsSilentWithOneLine) {
         SdlMedia media;
         err = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(media.Silent());
-        const auto dir = MediaFiles::Folder("sdl_media_silent");
+        const TempFolder temp;
+        const auto dir = temp.Dir();
         MediaFiles::Write(dir / "a.wav", MediaFiles::Wav(100));
         std::string reply;
         EXPECT_EQ(media.SendString("Open \"" + (dir / "a.wav").string() + "\" type waveaudio alias A", reply), 0u);

@@ -20,10 +20,9 @@ using Map = clsKeyCtrl::KeyMapArray;
 
 class KeyCtrlTest : public ::testing::Test {
 protected:
-    void SetUp() override { G_Basic::SetHost(&host); }
-
     TempFolder dir;
     VirtualHost host{dir.Path()};
+    G_Basic::HostScope hostScope{host};
 };
 
 TEST_F(KeyCtrlTest, FirstStartWritesTheDefaultMap) {
@@ -84,10 +83,10 @@ bool PlaysWithTheDefaultKeys() {
 }
 
 TEST_F(KeyCtrlTest, AReadOnlyFolderKeepsTheDefaultKeys) {
-    EXPECT_EQ(RunAsOrdinaryUser(dir.Path(), PlaysWithTheDefaultKeys), "");
+    EXPECT_EQ(RunAsOrdinaryUser(dir.Dir(), PlaysWithTheDefaultKeys), "");
     EXPECT_FALSE(dir.Exists("falKRIM.ini"));
     VirtualHost gone{"/nonexistent/falkrim-folder/"};
-    G_Basic::SetHost(&gone);
+    const G_Basic::HostScope goneScope{gone};
     EXPECT_TRUE(PlaysWithTheDefaultKeys());
 }
 

@@ -47,7 +47,7 @@ protected:
     TempFolder folder;
     VirtualHost host{folder.Path()};
     ModuleMain module{host};
-    FormMain form{module, host};
+    FormMain form{module};
     std::array<Surface*, 10> surfaces = [this] {
         std::array<Surface*, 10> s{};
         form.SetPictureBox(s);

@@ -11,13 +11,13 @@
 
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
 class clsFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        G_Basic::SetHost(&host);
         G_Basic::Randomize();
     }
 
@@ -29,7 +29,9 @@ protected:
         return n;
     }
 
-    VirtualHost host{"/tmp/falkrim-well"};
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
+    G_Basic::HostScope hostScope{host};
     clsField field;
 };
 

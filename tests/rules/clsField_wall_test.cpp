@@ -29,7 +29,6 @@ protected:
 };
 
 TEST_F(clsFieldWallTest, EveryGameShowsOneOfTheSixPlayWallpapers) {
-    G_Basic::SetHost(&host);
     G_Basic::Randomize();
     clsField field;
     field.ClassSP(&sp);

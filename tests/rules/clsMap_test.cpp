@@ -12,6 +12,7 @@
 
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ using GridCopy = std::array<int32_t, clsMap::GRID_COLUMNS * clsMap::GRID_ROWS>;
 class clsMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        G_Basic::SetHost(&host);
         G_Basic::Randomize();
         map.EraseMap(240, 80, 10, 20);
     }
@@ -47,7 +47,9 @@ protected:
         for (int32_t c = 1; c <= map.FWidth(); ++c) map.Grid(c, row) = code;
     }
 
-    VirtualHost host{"/tmp/falkrim-well"};
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
+    G_Basic::HostScope hostScope{host};
     clsMap map;
 };
 

@@ -9,6 +9,7 @@
 
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -16,11 +17,10 @@ using Bytes = std::vector<uint8_t>;
 
 class EncryptionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        G_Basic::SetHost(&host);
-        codec.SetBASE64String(Encryption::kStandardAlphabet);
-    }
-    VirtualHost host{"/tmp/falkrim"};
+    void SetUp() override { codec.SetBASE64String(Encryption::kStandardAlphabet); }
+    TempFolder folder;
+    VirtualHost host{folder.Path()};
+    G_Basic::HostScope hostScope{host};
     Encryption codec;
 };
 

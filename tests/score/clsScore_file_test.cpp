@@ -19,6 +19,7 @@
 #include "OrdinaryUser.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -99,18 +100,11 @@ std::vector<uint8_t> Zeros(uint8_t last) {
 
 class ScoreFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        G_Basic::SetHost(&host);
-        char name[] = "/tmp/falkrim_score_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        path = folder / "score.dat";
-        codec.SetBASE64String(clsScore::kAlphabet);
-    }
+    void SetUp() override { codec.SetBASE64String(clsScore::kAlphabet); }
+    // A test may leave the folder read-only; writable again, it can be removed.
     void TearDown() override {
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, ec);
-        fs::remove_all(folder, ec);
     }
 
     // A file whose line encodes these packed bytes with the scorer's alphabet.
@@ -143,10 +137,12 @@ protected:
         EXPECT_EQ(host.Boxes()[0].icon, Host::Icon::Error);
     }
 
-    VirtualHost host{"/tmp/falkrim"};
+    TempFolder temp;
+    VirtualHost host{temp.Path()};
+    G_Basic::HostScope hostScope{host};
     Encryption codec;
-    fs::path folder;
-    fs::path path;
+    fs::path folder = temp.Dir();
+    fs::path path = folder / "score.dat";
 };
 
 TEST_F(ScoreFileTest, SavedRecordsLoadBackExactly) {
@@ -228,8 +224,8 @@ TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VirtualHost caseHost{"/tmp/falkrim"};
-        G_Basic::SetHost(&caseHost);
+        VirtualHost caseHost{temp.Path()};
+        const G_Basic::HostScope caseScope{caseHost};
         std::error_code ec;
         fs::remove_all(path, ec);
         c.write();
@@ -241,7 +237,6 @@ TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
         EXPECT_EQ(caseHost.Boxes()[0].icon, Host::Icon::Error);
         EXPECT_TRUE(RecordsEmpty(s));
     }
-    G_Basic::SetHost(&host);
 }
 
 TEST_F(ScoreFileTest, FailedLoadKeepsTheRecordsInMemory) {
@@ -262,8 +257,8 @@ TEST_F(ScoreFileTest, OddPathsLoadAsMissingAndSavesLeaveThemAlone) {
     const clsScore before = s;
     for (const OddFile::Kind kind : OddFile::AllKinds()) {
         SCOPED_TRACE(OddFile::Name(kind));
-        VirtualHost caseHost{"/tmp/falkrim"};
-        G_Basic::SetHost(&caseHost);
+        VirtualHost caseHost{temp.Path()};
+        const G_Basic::HostScope caseScope{caseHost};
         const OddFile odd(path, kind);
         EXPECT_LT(MillisecondsOf([&] { EXPECT_FALSE(s.LoadScore(path.string())); }), 500);
         ASSERT_EQ(caseHost.Boxes().size(), 1u);
@@ -277,7 +272,6 @@ TEST_F(ScoreFileTest, OddPathsLoadAsMissingAndSavesLeaveThemAlone) {
         EXPECT_EQ(fs::symlink_status(path).type(), type);
         EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
     }
-    G_Basic::SetHost(&host);
 }
 
 // A save killed at any moment leaves the old records or the new ones, whole and loadable, and
@@ -373,6 +367,43 @@ TEST_F(ScoreFileTest, SaveBelowAPlainFileReports) {
     s.SaveScore((folder / "plain" / "score.dat").string());
     ExpectOneBox(kCannotWrite);
     EXPECT_EQ(ReadAll(folder / "plain"), "x");
+}
+
+// A damaged file is put aside once, by the first save over it, replacing an older one; a file
+// that was only missing or empty is not.
+TEST_F(ScoreFileTest, DamagedFileIsKeptAsBadByTheFirstSaveOnly) {
+    struct Case {
+        const char* what;
+        const char* before; // nullptr: no file
+        bool kept;
+    };
+    const Case cases[] = {{"damaged", "GGGGG\r\n", true}, {"bad check values", nullptr, true},
+                          {"missing", nullptr, false}, {"empty", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(path, ec);
+        WriteAll(folder / "score.dat.bad", "older");
+        if (c.before != nullptr) WriteAll(path, c.before);
+        if (c.kept && c.before == nullptr) {
+            std::vector<int32_t> image(522, 0);
+            image[66] = 5; // a score without its check value
+            WriteValues(image);
+        }
+        const std::string original = fs::exists(path) ? ReadAll(path) : "";
+        clsScore s;
+        EXPECT_FALSE(s.LoadScore(path.string()));
+        s.ResetScore();
+        s.GameAdd(4, 0);
+        s.EntryScoreA(clsScore::MODE_NORMAL);
+        s.SaveScore(path.string());
+        EXPECT_EQ(ReadAll(folder / "score.dat.bad"), c.kept ? original : "older");
+        s.SaveScore(path.string());
+        EXPECT_EQ(ReadAll(folder / "score.dat.bad"), c.kept ? original : "older");
+        clsScore loaded;
+        EXPECT_TRUE(loaded.LoadScore(path.string()));
+        EXPECT_EQ(loaded.GetScoreA(0, 0), 1200);
+    }
 }
 
 } // namespace

@@ -20,11 +20,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 SmokeProcess::SmokeProcess() {
-    char pattern[] = "/tmp/falkrim-smoke-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    fs::copy_file(FALKRIM_EXE, folder_ / "falkrim");
+    fs::copy_file(FALKRIM_EXE, Folder() / "falkrim");
     const fs::path sounds = fs::path(FALKRIM_EXE).parent_path() / "sound.dat";
-    if (fs::exists(sounds)) fs::copy_file(sounds, folder_ / "sound.dat");
+    if (fs::exists(sounds)) fs::copy_file(sounds, Folder() / "sound.dat");
     display_ = XOpenDisplay(nullptr);
 }
 
@@ -34,8 +32,6 @@ SmokeProcess::~SmokeProcess() {
         waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
 }
 
 bool SmokeProcess::Start(const std::vector<std::string>& unset) { return Launch(unset, false); }
@@ -65,8 +61,8 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, bool ordinaryUs
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const std::string exe = (folder_ / "falkrim").string();
-    const std::string err = (folder_ / "stderr.txt").string();
+    const std::string exe = (Folder() / "falkrim").string();
+    const std::string err = (Folder() / "stderr.txt").string();
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
     pid_ = fork();
     if (pid_ == 0) {
@@ -166,7 +162,7 @@ std::optional<int> SmokeProcess::WaitExit(std::chrono::milliseconds limit) {
 }
 
 std::string SmokeProcess::ErrorOutput() const {
-    std::ifstream in(folder_ / "stderr.txt");
+    std::ifstream in(Folder() / "stderr.txt");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

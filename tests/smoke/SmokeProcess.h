@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 // Copies the executable (and the sound archive when built) into an empty temporary program
 // folder, starts it there and offers what a black-box test needs: its window, the window's
 // attributes, a close as a window manager sends it, the exit status and what it wrote.
@@ -25,7 +27,7 @@ public:
     bool Start(const std::vector<std::string>& unset = {});
     // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
     bool StartAsOrdinaryUser();
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Dir(); }
 
     Display* display() const { return display_; }
     // The top-level window with this title, waited for up to ten seconds.
@@ -46,7 +48,7 @@ public:
 private:
     bool Launch(const std::vector<std::string>& unset, bool ordinaryUser);
 
-    std::filesystem::path folder_;
+    TempFolder folder_;
     Display* display_ = nullptr;
     pid_t pid_ = -1;
 };

@@ -6,13 +6,13 @@
 #include "MediaFiles.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 
 namespace {
 
 class MCIMusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        G_Basic::SetHost(&host);
         for (const char* name : {"a.wav", "b.ogg", "c.mp3"}) MediaFiles::Write(dir / name, MediaFiles::Wav(10));
         MediaFiles::Write(dir / "d.MID", MediaFiles::Midi(400000));
         MediaFiles::Write(dir / "e.wma", {0x30, 0x26, 0xB2, 0x75});
@@ -20,8 +20,10 @@ protected:
     std::string Path(const char* name) const { return (dir / name).string(); }
     const std::vector<std::string>& Sent() { return host.Media().Commands(); }
 
-    std::filesystem::path dir = MediaFiles::Folder("mci_music");
-    VirtualHost host{dir.string() + "/"};
+    TempFolder temp;
+    std::filesystem::path dir = temp.Dir();
+    VirtualHost host{temp.Path()};
+    G_Basic::HostScope hostScope{host};
 };
 
 TEST_F(MCIMusicTest, OpenCommandTextsByFileName) {

@@ -5,15 +5,17 @@
 
 #include "MediaFiles.h"
 #include "OddFiles.h"
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 
 namespace {
 
 TEST(MCISound, EntriesFlagsAndPlayback) {
-    const auto dir = MediaFiles::Folder("mci_sound");
-    VirtualHost host{dir.string() + "/"};
-    G_Basic::SetHost(&host);
+    const TempFolder temp;
+    const auto dir = temp.Dir();
+    VirtualHost host{temp.Path()};
+    const G_Basic::HostScope hostScope{host};
     const auto& sent = host.Media().Sounds();
     {
         MCISound sound;

@@ -12,7 +12,7 @@ namespace {
 
 TEST(ShippedSounds, ElevenSoundsThatPlay) {
     VirtualHost host{std::string(FALKRIM_SOURCE_DIR) + "/assets/"};
-    G_Basic::SetHost(&host);
+    const G_Basic::HostScope hostScope{host};
     SoundArchive archive;
     ASSERT_EQ(archive.SoundDeCompress(std::string(FALKRIM_SOURCE_DIR) + "/assets/sound.dat"), clsBGM::SOUND_COUNT);
     SdlMedia mixer;

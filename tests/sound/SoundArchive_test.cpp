@@ -8,21 +8,23 @@
 #include "MediaFiles.h"
 #include "OddFiles.h"
 #include "base/G_Basic.h"
-#include "host/ConsoleHost.h"
+#include "TempFolder.h"
+#include "lib/ConsoleHost.h"
 
 namespace {
 
 class SoundArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override { G_Basic::SetHost(&host); }
     std::string Archive(const std::vector<uint8_t>& bytes) {
         const std::string path = (dir / "sound.dat").string();
         MediaFiles::Write(path, bytes);
         return path;
     }
 
-    std::filesystem::path dir = MediaFiles::Folder("sound_archive");
-    VirtualHost host{dir.string() + "/"};
+    TempFolder temp;
+    std::filesystem::path dir = temp.Dir();
+    VirtualHost host{temp.Path()};
+    G_Basic::HostScope hostScope{host};
 };
 
 TEST_F(SoundArchiveTest, RoundTripRebuildsEveryWaveByteForByte) {
@@ -139,14 +141,15 @@ TEST_F(SoundArchiveTest, OddPathsFailAtOnceWithTheirCode) {
 }
 
 TEST(SoundArchiveWriter, UnreadableWaveEndsTheProgramAfterItsMessage) {
-    const auto dir = MediaFiles::Folder("sound_archive_writer");
+    const TempFolder temp;
+    const auto dir = temp.Dir();
     MediaFiles::Write(dir / "empty.wav", {});
     for (const char* name : {"missing.wav", "empty.wav"}) {
         const std::string path = (dir / name).string();
         EXPECT_EXIT(
             {
-                ConsoleHost host{dir.string() + "/"};
-                G_Basic::SetHost(&host);
+                ConsoleHost host{temp.Path()};
+                const G_Basic::HostScope hostScope{host};
                 SoundArchive writer;
                 writer.BufferInitialize(1);
                 writer.SoundRead(0, path);

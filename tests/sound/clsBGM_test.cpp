@@ -6,6 +6,7 @@
 #include "MediaFiles.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "TempFolder.h"
 #include "sound/SoundArchive.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 class clsBGMTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        G_Basic::SetHost(&host);
         SoundArchive writer;
         writer.BufferInitialize(clsBGM::SOUND_COUNT);
         for (int i = 0; i < clsBGM::SOUND_COUNT; ++i) {
@@ -38,9 +38,11 @@ protected:
     }
     const std::vector<uint8_t>& LastSound() { return host.Media().Sounds().back().image; }
 
-    std::filesystem::path dir = MediaFiles::Folder("cls_bgm");
-    std::string folder = dir.string() + "/";
+    TempFolder temp;
+    std::filesystem::path dir = temp.Dir();
+    std::string folder = temp.Path();
     VirtualHost host{folder};
+    G_Basic::HostScope hostScope{host};
     std::vector<std::vector<uint8_t>> sounds;
 };
 
@@ -210,7 +212,8 @@ TEST_F(clsBGMTest, SlotEightWithoutTracksPlaysNothing) {
 }
 
 TEST_F(clsBGMTest, IniFileSaveWritesPathsRelativeToTheProgramFolder) {
-    const auto outside = MediaFiles::Folder("cls_bgm_outside");
+    const TempFolder elsewhere;
+    const auto outside = elsewhere.Dir();
     MediaFiles::Write(outside / "z.wav", MediaFiles::Wav(10));
     Ini("TypeA=.\\music\\a.wav\r\n");
     clsBGM bgm(folder);

@@ -1,5 +1,5 @@
 // Message boxes as lines on standard error.
-#include "host/ConsoleHost.h"
+#include "lib/ConsoleHost.h"
 
 #include <iostream>
 

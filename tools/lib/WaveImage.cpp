@@ -1,5 +1,5 @@
 // Writing the header and samples of a PCM wave image.
-#include "sound/WaveImage.h"
+#include "lib/WaveImage.h"
 
 namespace {
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
