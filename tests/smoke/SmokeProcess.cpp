@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "EmptyRecords.h"
 #include "OrdinaryUser.h"
 
 extern char** environ;
@@ -23,6 +24,7 @@ SmokeProcess::SmokeProcess() {
     fs::copy_file(FALKRIM_EXE, Folder() / "falkrim");
     const fs::path sounds = fs::path(FALKRIM_EXE).parent_path() / "sound.dat";
     if (fs::exists(sounds)) fs::copy_file(sounds, Folder() / "sound.dat");
+    WriteEmptyRecords(Folder());
     display_ = XOpenDisplay(nullptr);
 }
 
