@@ -7,6 +7,7 @@ class AtomicFile {
 public:
     // Writes the content beside the file and renames it over (through a link, onto its target),
     // so that a write that fails or is cut off (disk full, killed process) leaves the previous
-    // file whole. False when anything failed; then nothing was changed.
+    // file whole. Anything but a regular file under that name is left alone. False when anything
+    // failed; then nothing was changed.
     static bool Write(const std::string& path, const std::string& content);
 };

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
+
+#include "host/RegularFile.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ bool ParseNumber(const std::string& word, int64_t& value) {
 
 // The first tempo of a standard MIDI file in beats per minute; 120 (the MIDI default) when the
 // start of the file names none. Only MIDI data bytes follow a tempo event's FF 51 03 marker.
+// Music streams from its file, but the synthesizer reads a MIDI file whole; files larger than
+// any real one of their kind are refused before they are handed on.
+constexpr uintmax_t kLargestMusic = uintmax_t{1} << 30;
+constexpr uintmax_t kLargestMidi = uintmax_t{16} << 20;
+
 int32_t ReadMidiTempo(const std::string& path) {
     constexpr size_t kScan = 64 * 1024;
     std::ifstream in(path, std::ios::binary);
@@ -115,14 +121,16 @@ uint32_t MediaCommands::Open(const std::vector<std::string>& words) {
             return ERR_BAD_SYNTAX;
     }
     if (aliases_.count(Lower(alias))) return ERR_ALIAS_IN_USE;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return ERR_FILE_NOT_FOUND;
+    RegularFile::Error error = 0;
+    const auto size = RegularFile::Size(path, error);
+    if (!size) return ERR_FILE_NOT_FOUND;
     if (!type.empty() && type != "waveaudio" && type != "mpegvideo" && type != "sequencer")
         return ERR_UNSUPPORTED_TYPE;
     OpenFile file;
+    file.midi = IsMidi(path);
+    if (*size > (file.midi ? kLargestMidi : kLargestMusic)) return ERR_NOT_PLAYABLE;
     const uint32_t result = OpenTrack(path, file.track);
     if (result != ERR_NONE) return result;
-    file.midi = IsMidi(path);
     if (file.midi) file.tempo = ReadMidiTempo(path);
     aliases_[Lower(alias)] = file;
     return ERR_NONE;

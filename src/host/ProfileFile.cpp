@@ -1,28 +1,21 @@
 // The profile-file functions over whole-file reads and writes.
 #include "host/ProfileFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "host/AtomicFile.h"
 #include "host/ProfileText.h"
+#include "host/RegularFile.h"
 
 namespace {
 
 // The file's text: empty when it does not exist, nullopt when it exists but cannot be read whole.
 std::optional<std::string> Load(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return std::string();
-    if (ec || !std::filesystem::is_regular_file(status)) return std::nullopt;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > ProfileFile::kMaxBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) return std::nullopt;
-    return text;
+    RegularFile::Error error = 0;
+    const auto bytes = RegularFile::ReadWhole(path, ProfileFile::kMaxBytes, error);
+    if (bytes) return std::string(bytes->begin(), bytes->end());
+    if (error == ENOENT || error == ENOTDIR) return std::string();
+    return std::nullopt;
 }
 
 ProfileText Read(const std::string& path) { return ProfileText(Load(path).value_or(std::string())); }

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "host/PictureSize.h"
+#include "host/RegularFile.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kWideFill = 32;
 // The library's fill writes wide characters, which are 32-bit pixels here.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 // A wallpaper file larger than this is no wallpaper.
-constexpr std::streamsize kMaxPictureFile = 256 << 20;
+constexpr size_t kMaxPictureFile = 256 << 20;
 
 uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
 
@@ -154,14 +154,10 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 Surface::~Surface() { SDL_FreeSurface(surface_); }
 
 std::optional<Surface> Surface::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamsize size = in.tellg();
-    if (size <= 0 || size > kMaxPictureFile) return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return Load(bytes);
+    RegularFile::Error error = 0;
+    const auto bytes = RegularFile::ReadWhole(path, kMaxPictureFile, error);
+    if (!bytes) return std::nullopt;
+    return Load(*bytes);
 }
 
 std::optional<Surface> Surface::Load(std::span<const unsigned char> bytes) {

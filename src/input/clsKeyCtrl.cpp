@@ -24,7 +24,12 @@ clsKeyCtrl::clsKeyCtrl() {
     if (ec) {
         keyMap_ = DEFAULT_KEYMAP;
         SaveKeyMap();
-        LoadKeyMap();
+        // Read back what was written; when the folder took no file, the default keys stay in
+        // force rather than an empty map the players could not even confirm a menu with.
+        if (std::filesystem::is_regular_file(SettingsPath(), ec))
+            LoadKeyMap();
+        else
+            CheckKeyMap();
     } else if (length == 0) {
         CheckKeyMap();
     } else if (!LoadKeyMap()) {

@@ -88,11 +88,19 @@ bool Encryption::DeCompress(std::vector<uint8_t>& baseBytes, const std::vector<u
     const size_t workArea = 3 * static_cast<size_t>(bufferSize) + 1;
     std::vector<uint8_t> out;
     out.reserve(std::min(workArea, 4 * compBytes.size()));
-    // Appends count copies of the unit (none for a count of 0); false when they would pass the
-    // work area.
-    auto emit = [&](std::initializer_list<uint8_t> unit, size_t count) {
-        if (out.size() + unit.size() * count > workArea) return false;
-        for (size_t i = 0; i < count; ++i) out.insert(out.end(), unit);
+    // Append count copies of a byte or a pair (none for a count of 0); false when they would pass
+    // the work area.
+    auto emit = [&](uint8_t x, size_t count) {
+        if (out.size() + count > workArea) return false;
+        out.insert(out.end(), count, x);
+        return true;
+    };
+    auto emitPair = [&](uint8_t x, uint8_t y, size_t count) {
+        if (out.size() + 2 * count > workArea) return false;
+        for (size_t i = 0; i < count; ++i) {
+            out.push_back(x);
+            out.push_back(y);
+        }
         return true;
     };
     const size_t size = compBytes.size();
@@ -105,17 +113,17 @@ bool Encryption::DeCompress(std::vector<uint8_t>& baseBytes, const std::vector<u
             runState = false;
             i += 1;
         } else if (runState) {
-            ok = i + 1 < size && emit({b}, compBytes[i + 1]);
+            ok = i + 1 < size && emit(b, compBytes[i + 1]);
             i += 2;
         } else if (b == kPair) {
-            ok = i + 3 < size && emit({compBytes[i + 1], compBytes[i + 2]}, compBytes[i + 3]);
+            ok = i + 3 < size && emitPair(compBytes[i + 1], compBytes[i + 2], compBytes[i + 3]);
             i += 4;
         } else if (b == kRun) {
-            ok = i + 2 < size && emit({compBytes[i + 1]}, compBytes[i + 2]);
+            ok = i + 2 < size && emit(compBytes[i + 1], compBytes[i + 2]);
             runState = true;
             i += 3;
         } else {
-            ok = emit({b}, 1);
+            ok = emit(b, 1);
             i += 1;
         }
         if (!ok) return false;

@@ -1,12 +1,12 @@
 // The scorer's record file: the record image, its encoding, loading in stages and atomic saving.
 #include "score/clsScore.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <memory>
 
 #include "base/G_Basic.h"
 #include "host/AtomicFile.h"
+#include "host/RegularFile.h"
 
 namespace {
 
@@ -19,32 +19,28 @@ constexpr int32_t kUnpackBuffer = 4096;
 // Every unit of a packed stream that yields bytes takes at most four per byte (with the byte
 // that leaves the run state before it), so a stream of more than 4 * work area + 1 bytes cannot
 // unpack into the work area unless padded with units of no bytes, which no save writes. Lines
-// that would decode to such a stream are refused as damaged without being read in full.
+// that would decode to such a stream are refused as damaged.
 constexpr size_t kWorkArea = 3 * kUnpackBuffer + 1;
 constexpr size_t kLongestPacked = 4 * kWorkArea + 1;
 constexpr size_t kLongestLine = 4 * (kLongestPacked / 3 + 1);
 
 void Report(const std::string& text) { G_Basic::MsgBox(text, kCaption, Host::Buttons::Ok, Host::Icon::Error); }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// A real record file is about 11,100 bytes; one this large is no record file and is treated as
+// unreadable without being read.
+constexpr size_t kLargestFile = 1 << 20;
 
 enum class FirstLine { Read, Missing, TooLong };
 
-// The first line without its line break, read no further than kLongestLine characters.
+// The first line without its line break; a file that is missing, empty, unreadable, larger than
+// kLargestFile or no regular file at all counts as missing.
 FirstLine ReadFirstLine(const std::string& path, std::string& line) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) return FirstLine::Missing;
-    line.clear();
-    int c = 0;
-    while ((c = std::fgetc(f.get())) != EOF && c != '\r' && c != '\n') {
-        if (line.size() == kLongestLine) return FirstLine::TooLong;
-        line += static_cast<char>(c);
-    }
-    if (std::ferror(f.get())) return FirstLine::Missing;
-    if (c == EOF && line.empty()) return FirstLine::Missing; // an empty file
+    RegularFile::Error error = 0;
+    const auto bytes = RegularFile::ReadWhole(path, kLargestFile, error);
+    if (!bytes || bytes->empty()) return FirstLine::Missing;
+    const auto end = std::find_if(bytes->begin(), bytes->end(), [](uint8_t c) { return c == '\r' || c == '\n'; });
+    if (end - bytes->begin() > static_cast<std::ptrdiff_t>(kLongestLine)) return FirstLine::TooLong;
+    line.assign(bytes->begin(), end);
     return FirstLine::Read;
 }
 

@@ -2,13 +2,16 @@
 #include "sound/MCISound.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "base/G_Basic.h"
 #include "host/MediaLayer.h"
+#include "host/RegularFile.h"
 #include "sound/FreeEntry.h"
+
+namespace {
+// Far above any sound effect; the same bound as the whole sound archive.
+constexpr size_t kLargestSound = 64u << 20;
+} // namespace
 
 MCISound::~MCISound() { SoundStop(); }
 
@@ -35,12 +38,11 @@ void MCISound::LoadFromBinary(int32_t Index, const std::vector<uint8_t>& data, i
 
 void MCISound::LoadFromFile(int32_t Index, const std::string& fPath) {
     if (!Valid(Index) || fPath.empty()) return;
-    std::error_code ec;
-    const uintmax_t length = std::filesystem::file_size(fPath, ec);
-    if (ec || length == 0) return;
-    std::ifstream in(fPath, std::ios::binary);
-    std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), {}};
-    if (!image.empty()) Load(Index, std::move(image));
+    // Read errors are ignored; so are paths that are no regular file and files larger than any
+    // sound, which are not read.
+    RegularFile::Error error = 0;
+    auto image = RegularFile::ReadWhole(fPath, kLargestSound, error);
+    if (image && !image->empty()) Load(Index, std::move(*image));
 }
 
 void MCISound::SoundPlay(int32_t Index) {

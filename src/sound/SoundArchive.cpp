@@ -2,17 +2,15 @@
 #include "sound/SoundArchive.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "base/G_Basic.h"
+#include "host/RegularFile.h"
 
 namespace {
 
 // Far above any set of game sounds; a larger file is refused rather than read into memory.
-constexpr uintmax_t kMaxArchive = 64u << 20;
+constexpr size_t kMaxArchive = 64u << 20;
 
 uint32_t ReadLE32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -22,26 +20,13 @@ uint32_t ReadLE32(const uint8_t* p) {
 } // namespace
 
 bool SoundArchive::ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, int& code) {
-    std::error_code ec;
-    const uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec) {
-        code = ec.value();
-        return false;
-    }
-    if (length == 0) {
+    auto read = RegularFile::ReadWhole(path, kMaxArchive, code);
+    if (!read) return false;
+    if (read->empty()) {
         code = ERROR_EMPTY;
         return false;
     }
-    if (length > kMaxArchive) {
-        code = EFBIG;
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(static_cast<size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length))) {
-        code = errno != 0 ? errno : EIO;
-        return false;
-    }
+    bytes = std::move(*read);
     return true;
 }
 

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "host/EmbeddedAssets.h"
 #include "host/VirtualHost.h"
+#include "OddFiles.h"
 #include "TempFolder.h"
 
 namespace {
@@ -78,6 +80,23 @@ TEST_F(FormMainTest, ReplacementWallpapersComeFromThePicSection) {
     EXPECT_EQ(six.GetPixel(639, 0), Color(255, 255, 0));
     EXPECT_GT(six.GetPixel(330, 100).r, 100); // colours averaged across the middle
     EXPECT_LT(six.GetPixel(330, 100).r, 200);
+}
+
+// Replacement pictures that are no regular files, or far too large, are passed over at once:
+// every wallpaper stays as built in.
+TEST_F(FormMainTest, OddPicturePathsLeaveTheBuiltInWallpapers) {
+    std::vector<std::unique_ptr<OddFile>> odd;
+    std::string pic;
+    int n = 1;
+    for (const OddFile::Kind kind : OddFile::AllKinds()) {
+        const std::string name = "pics/odd" + std::to_string(n) + ".png";
+        odd.push_back(std::make_unique<OddFile>(folder + name, kind));
+        pic += "Picture" + std::to_string(n++) + "=" + folder + name + "\r\n";
+    }
+    WriteIni(pic);
+    EXPECT_LT(MillisecondsOf([&] { form.SetPictureBox(surfaces); }), 5000);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg"))) << i;
 }
 
 // The window shows the back buffer again whenever it is uncovered, with whatever was last drawn.

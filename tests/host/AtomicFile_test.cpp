@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "OddFiles.h"
 #include "TempFolder.h"
 #include "host/ProfileFile.h"
 
@@ -61,6 +62,24 @@ TEST(AtomicFile, AWriteCutOffKeepsTheOldFileWhole) {
     }
     EXPECT_FALSE(folder.Exists("fresh.dat"));
     EXPECT_FALSE(folder.Exists("fresh.dat.tmp"));
+}
+
+// A temporary left by a killed save is written over; one that is no regular file makes the
+// write fail at once (a FIFO with no reader would otherwise hold it) and is left as it is.
+TEST(AtomicFile, AStaleTemporaryIsWrittenOverAndAnOddOneRefusedAtOnce) {
+    TempFolder folder;
+    folder.Write("score.dat", "old");
+    folder.Write("score.dat.tmp", "half a save");
+    EXPECT_TRUE(AtomicFile::Write(folder.File("score.dat"), "new"));
+    EXPECT_EQ(folder.Read("score.dat"), "new");
+    EXPECT_FALSE(folder.Exists("score.dat.tmp"));
+    for (const OddFile::Kind kind : {OddFile::Kind::Fifo, OddFile::Kind::Directory, OddFile::Kind::DevZero}) {
+        const OddFile odd(folder.File("score.dat.tmp"), kind);
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_FALSE(AtomicFile::Write(folder.File("score.dat"), "newer")); }), 500)
+            << OddFile::Name(kind);
+        EXPECT_EQ(folder.Read("score.dat"), "new");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File("score.dat.tmp"))));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "MediaFiles.h"
+#include "OddFiles.h"
 #include "TempFolder.h"
 
 namespace {
@@ -55,6 +56,24 @@ TEST_F(MediaCommandsTest, OpenResults) {
     };
     for (const Case& c : cases) EXPECT_EQ(Send(c.command), c.code) << c.command;
     EXPECT_EQ(media.Commands().size(), std::size(cases));
+}
+
+// A music path that names no regular file is not found, at once; a file far larger than any
+// real one of its kind is not playable, and is not read.
+TEST_F(MediaCommandsTest, OddAndOversizedFilesAreRefusedAtOnce) {
+    for (const OddFile::Kind kind : OddFile::AllKinds()) {
+        const OddFile odd(dir / "odd.wav", kind);
+        const uint32_t expected =
+            kind == OddFile::Kind::Huge ? MediaLayer::ERR_NOT_PLAYABLE : MediaLayer::ERR_FILE_NOT_FOUND;
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_EQ(Send("Open " + Q("odd.wav") + " alias ODD"), expected); }), 500)
+            << OddFile::Name(kind);
+    }
+    // A synthesizer reads MIDI whole, so its limit is far lower.
+    MediaFiles::Write(dir / "big.mid", MediaFiles::Midi(400000));
+    std::filesystem::resize_file(dir / "big.mid", 17u << 20);
+    EXPECT_EQ(Send("Open " + Q("big.mid") + " alias BIG"), MediaLayer::ERR_NOT_PLAYABLE);
+    std::filesystem::resize_file(dir / "big.mid", 15u << 20);
+    EXPECT_EQ(Send("Open " + Q("big.mid") + " alias BIG"), MediaLayer::ERR_NONE);
 }
 
 TEST_F(MediaCommandsTest, ModeFollowsPlayStopEndAndClose) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,6 +203,41 @@ TEST(Surface, BadPicturesLoadAsNothing) {
     huge[18] = huge[19] = huge[22] = huge[23] = 0;
     EXPECT_FALSE(Surface::Load(huge));
     EXPECT_FALSE(Surface::Load(std::span<const unsigned char>()));
+}
+
+// Each format with garbage behind its valid header, or cut short, loads as nothing; an
+// uncompressed BMP holds no structure beyond its rows, so there only the cut is seen.
+TEST(Surface, GarbageBehindAValidHeaderAndCutPicturesLoadAsNothing) {
+    Surface s(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) s.SetPixel(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), 90});
+    std::mt19937 random(5);
+    for (const char* name : {"g.png", "g.bmp", "g.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = TempPath(name);
+        ASSERT_TRUE(name[2] == 'p' ? s.SavePng(path) : name[2] == 'b' ? s.SaveBmp24(path) : s.SaveJpg(path, 90));
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_TRUE(Surface::Load(bytes));
+        const std::vector<unsigned char> cut(bytes.begin(), bytes.end() - 2);
+        EXPECT_FALSE(Surface::Load(cut));
+        if (name[2] == 'b') continue;
+        // Garbage right after the headers (the PNG's first chunk, the JPEG's scan header), and
+        // from the middle of the data on.
+        size_t headers = 33;
+        if (name[2] == 'j')
+            for (size_t i = 2; i + 3 < bytes.size(); ++i)
+                if (bytes[i] == 0xff && bytes[i + 1] == 0xda) {
+                    headers = i + 2 + (bytes[i + 2] << 8 | bytes[i + 3]);
+                    break;
+                }
+        for (size_t header : {headers, (headers + bytes.size()) / 2}) {
+            std::vector<unsigned char> garbage = bytes;
+            for (size_t i = header; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(random());
+            EXPECT_TRUE(PictureSize::Read(garbage)) << header;
+            EXPECT_FALSE(Surface::Load(garbage)) << header;
+        }
+    }
 }
 
 TEST(PictureSize, ReadsTheHeadersOfEachFormat) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "DefaultKeyFile.h"
+#include "OddFiles.h"
+#include "OrdinaryUser.h"
 #include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
@@ -70,12 +73,44 @@ TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
     }
 }
 
-TEST(KeyCtrlUnwritableFolder, LeavesTheMapEmpty) {
-    VirtualHost host{"/nonexistent/falkrim-folder/"};
-    const G_Basic::HostScope hostScope{host};
+// The default keys work also where the settings file cannot be made: the program folder is
+// read-only, is gone, or "falKRIM.ini" names no regular file. Nothing odd is written over.
+bool PlaysWithTheDefaultKeys() {
     K keys;
-    EXPECT_EQ(keys.KeyMap(), Map{});
-    EXPECT_FALSE(keys.IsEnableKeyMap());
+    int32_t player = -1, key = -1;
+    return keys.KeyMap() == K::DEFAULT_KEYMAP && keys.IsEnableKeyMap() && keys.KeyPush(13, player, key) &&
+           key == K::TK_ENTER && keys.KeyPush(37, player, key) && key == K::TK_LEFT;
+}
+
+TEST_F(KeyCtrlTest, AReadOnlyFolderKeepsTheDefaultKeys) {
+    EXPECT_EQ(RunAsOrdinaryUser(dir.Dir(), PlaysWithTheDefaultKeys), "");
+    EXPECT_FALSE(dir.Exists("falKRIM.ini"));
+    VirtualHost gone{"/nonexistent/falkrim-folder/"};
+    const G_Basic::HostScope goneScope{gone};
+    EXPECT_TRUE(PlaysWithTheDefaultKeys());
+}
+
+TEST_F(KeyCtrlTest, ASettingsPathThatIsNoFileKeepsTheDefaultKeys) {
+    for (const OddFile::Kind kind : {OddFile::Kind::Directory, OddFile::Kind::Fifo, OddFile::Kind::DevZero,
+                                     OddFile::Kind::DevUrandom}) {
+        SCOPED_TRACE(OddFile::Name(kind));
+        const OddFile odd(dir.File("falKRIM.ini"), kind);
+        const auto type = std::filesystem::symlink_status(dir.File("falKRIM.ini")).type();
+        EXPECT_LT(MillisecondsOf([] { EXPECT_TRUE(PlaysWithTheDefaultKeys()); }), 500);
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File("falKRIM.ini")).type(), type);
+    }
+}
+
+// A settings file far too large is not read: its keys read as empty, as from a file that
+// cannot be read, and it is not rewritten.
+TEST_F(KeyCtrlTest, AHugeSettingsFileIsLeftAloneQuickly) {
+    const OddFile huge(dir.File("falKRIM.ini"), OddFile::Kind::Huge);
+    EXPECT_LT(MillisecondsOf([] {
+                  K keys;
+                  EXPECT_EQ(keys.KeyMap(), Map{});
+              }),
+              500);
+    EXPECT_EQ(std::filesystem::file_size(dir.File("falKRIM.ini")), uintmax_t{4} << 30);
 }
 
 TEST_F(KeyCtrlTest, AnEmptyMapFindsNoReportedKey) {

@@ -2,17 +2,21 @@
 #include "score/clsScore.h"
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "KillDuringSave.h"
+#include "OddFiles.h"
+#include "OrdinaryUser.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
 #include "TempFolder.h"
@@ -245,6 +249,61 @@ TEST_F(ScoreFileTest, FailedLoadKeepsTheRecordsInMemory) {
     ExpectSameRecords(s, copy);
 }
 
+// A record file that is no regular file, or far larger than any real one, counts as missing:
+// refused at once with its message, and a save leaves what is not a regular file alone.
+TEST_F(ScoreFileTest, OddPathsLoadAsMissingAndSavesLeaveThemAlone) {
+    clsScore s;
+    FillRecords(s);
+    const clsScore before = s;
+    for (const OddFile::Kind kind : OddFile::AllKinds()) {
+        SCOPED_TRACE(OddFile::Name(kind));
+        VirtualHost caseHost{temp.Path()};
+        const G_Basic::HostScope caseScope{caseHost};
+        const OddFile odd(path, kind);
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_FALSE(s.LoadScore(path.string())); }), 500);
+        ASSERT_EQ(caseHost.Boxes().size(), 1u);
+        EXPECT_EQ(caseHost.Boxes()[0].text, kNotFound);
+        ExpectSameRecords(s, before);
+        if (kind == OddFile::Kind::DanglingLink || kind == OddFile::Kind::Huge) continue;
+        const auto type = fs::symlink_status(path).type();
+        EXPECT_LT(MillisecondsOf([&] { s.SaveScore(path.string()); }), 500);
+        ASSERT_EQ(caseHost.Boxes().size(), 2u);
+        EXPECT_EQ(caseHost.Boxes()[1].text, kCannotWrite);
+        EXPECT_EQ(fs::symlink_status(path).type(), type);
+        EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    }
+}
+
+// A save killed at any moment leaves the old records or the new ones, whole and loadable, and
+// nothing that trips up the next save.
+TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
+    clsScore oldRecords, newRecords;
+    oldRecords.GameAdd(4, 0);
+    oldRecords.EntryScoreA(clsScore::MODE_NORMAL);
+    FillRecords(newRecords);
+    newRecords.SaveScore(path.string());
+    const std::string second = ReadAll(path);
+    oldRecords.SaveScore(path.string());
+    const std::string first = ReadAll(path);
+    // Kills spread over about two saves' time, so they land in every part of one.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) newRecords.SaveScore(path.string());
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
+    oldRecords.SaveScore(path.string());
+
+    const KillTally tally = KillDuringSaves(
+        path, first, second, [&](bool later) { (later ? newRecords : oldRecords).SaveScore(path.string()); },
+        [&] { return clsScore().LoadScore(path.string()); }, 25, 2 * oneSave + std::chrono::microseconds(500));
+    EXPECT_EQ(tally.failure, "");
+    std::printf("%d kills during saves of about %lld us: old file %d, new file %d, temporary left %d\n", tally.kills,
+                static_cast<long long>(oneSave.count()), tally.oldSeen, tally.newSeen, tally.tempLeft);
+    EXPECT_TRUE(host.Boxes().empty());
+    newRecords.SaveScore(path.string());
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(ReadAll(path), second);
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+}
+
 // The old file and its bytes, to compare after a failed save.
 struct OldFile {
     explicit OldFile(const fs::path& path) : path(path) {
@@ -259,36 +318,23 @@ struct OldFile {
     std::string bytes;
 };
 
-TEST_F(ScoreFileTest, SaveIntoAReadOnlyFolderReportsAndKeepsTheOldFile) {
+TEST_F(ScoreFileTest, SaveIntoAReadOnlyFolderReportsAndKeepsTheOldFileAndTheRecords) {
     const OldFile old(path);
     ASSERT_TRUE(host.Boxes().empty());
     clsScore s;
     FillRecords(s);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    if (geteuid() != 0) {
+    const clsScore before = s;
+    const std::string failure = RunAsOrdinaryUser(folder, [&] {
         s.SaveScore(path.string());
-        ExpectOneBox(kCannotWrite);
-    } else {
-        // Folder permissions do not hold the superuser back, so the save runs in a child that
-        // has given up its rights for those of an ordinary user.
-        const passwd* nobody = getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
-            if (access(folder.c_str(), W_OK) == 0) _exit(4); // the folder must really refuse
-            s.SaveScore(path.string());
-            const bool shown = host.Boxes().size() == 1 && host.Boxes()[0].text == kCannotWrite &&
-                               host.Boxes()[0].icon == Host::Icon::Error;
-            _exit(shown ? 0 : 5);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop rights, 4: folder writable, 5: no box";
-    }
+        s.SaveScore(path.string()); // every save tries again and says so again
+        bool shown = host.Boxes().size() == 2;
+        for (const auto& box : host.Boxes()) shown = shown && box.text == kCannotWrite && box.icon == Host::Icon::Error;
+        bool kept = true;
+        for (int32_t rank = 0; rank < 10; ++rank)
+            for (int32_t col = 0; col < 5; ++col) kept = kept && s.GetScoreA(rank, col) == before.GetScoreA(rank, col);
+        return shown && kept;
+    });
+    EXPECT_EQ(failure, "");
     EXPECT_TRUE(old.Intact());
     clsScore loaded;
     EXPECT_TRUE(loaded.LoadScore(path.string()));

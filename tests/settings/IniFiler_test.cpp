@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "DefaultKeyFile.h"
+#include "KillDuringSave.h"
+#include "OddFiles.h"
 #include "TempFolder.h"
 #include "host/ProfileFile.h"
 
@@ -209,6 +216,48 @@ TEST_F(IniFilerTest, AnOversizedFileIsNeitherReadNorRewritten) {
     EXPECT_EQ(ini.GetValue("P1_LEFT"), -1);
     ini.SetValue("P1_LEFT", 1);
     EXPECT_EQ(Text(), bytes);
+}
+
+// A settings path that names no regular file reads as a missing file, at once, and no write
+// replaces what stands there; a link that leads nowhere is replaced by the file, like a missing one.
+TEST_F(IniFilerTest, OddPathsReadAsDefaultsAndAreNotWrittenOver) {
+    for (const OddFile::Kind kind : OddFile::AllKinds()) {
+        SCOPED_TRACE(OddFile::Name(kind));
+        const OddFile odd(dir.File("falKRIM.ini"), kind);
+        const auto type = std::filesystem::symlink_status(dir.File("falKRIM.ini")).type();
+        IniFiler ini = Filer();
+        ini.notValue(-1);
+        EXPECT_LT(MillisecondsOf([&] {
+                      EXPECT_EQ(ini.GetValue("P1_LEFT"), -1);
+                      EXPECT_EQ(ini.GetStringA("PIC", "Picture1"), "");
+                      ini.SetValue("P1_LEFT", 86);
+                  }),
+                  500);
+        const bool replaced = kind == OddFile::Kind::DanglingLink;
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File("falKRIM.ini")).type(),
+                  replaced ? std::filesystem::file_type::regular : type);
+        EXPECT_FALSE(dir.Exists("falKRIM.ini.tmp"));
+        EXPECT_EQ(ini.GetValue("P1_LEFT"), replaced ? 86 : -1);
+    }
+}
+
+// A settings write killed at any moment leaves the old file or the new one, whole.
+TEST_F(IniFilerTest, WritesKilledAtRandomMomentsLeaveOneWholeVersion) {
+    std::string first, second;
+    for (int32_t code : {65, 86}) {
+        dir.Write("falKRIM.ini", kDefaultKeyFile);
+        Filer().SetValue("P1_LEFT", code);
+        (code == 65 ? second : first) = Text();
+    }
+    const KillTally tally = KillDuringSaves(
+        dir.File("falKRIM.ini"), first, second, [&](bool later) { Filer().SetValue("P1_LEFT", later ? 65 : 86); },
+        [&] { return Filer().GetValue("P0_ESC") == 27; }, 25, std::chrono::microseconds(3000));
+    EXPECT_EQ(tally.failure, "");
+    std::printf("%d kills: old file %d, new file %d, temporary left %d\n", tally.kills, tally.oldSeen,
+                tally.newSeen, tally.tempLeft);
+    Filer().SetValue("P1_LEFT", 65);
+    EXPECT_EQ(Text(), second);
+    EXPECT_FALSE(dir.Exists("falKRIM.ini.tmp"));
 }
 
 } // namespace

@@ -38,8 +38,6 @@ bool Covers(SmokeProcess& game, Window w, int x, int y, int width, int height) {
 std::optional<Window> Started(SmokeProcess& game) {
     if (!game.Start()) return std::nullopt;
     const std::optional<Window> window = game.FindWindow();
-    // A first start tells of the missing records in a box of its own before anything else.
-    if (window) game.CloseBox("Falkrim2");
     if (window) game.WaitFor([&] { return std::filesystem::exists(game.Folder() / "falKRIM.ini"); });
     return window;
 }
@@ -92,7 +90,6 @@ TEST(SmokeFullscreen, ScaleTwoOpensA1280x960ClientArea) {
     ASSERT_TRUE(game.Start());
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    game.CloseBox("Falkrim2");
     EXPECT_TRUE(Covers(game, *window, 0, 32, 1280, 960));
     game.SendDeleteWindow(*window);
     EXPECT_TRUE(game.WaitExit(10s));

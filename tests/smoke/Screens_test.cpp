@@ -11,9 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "base/G_Basic.h"
-#include "host/VirtualHost.h"
-#include "score/clsScore.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
 
@@ -31,24 +28,16 @@ bool Keys(Window w, const std::string& keys) {
     return Run("xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys);
 }
 
-std::string Shot(Window w, const std::string& name) {
-    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name + ".png";
-    fs::remove(path);
-    Run("import -window " + std::to_string(w) + " " + path);
+std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A record file of empty tables, so that the start shows no box about missing records (SDL shows
-// its boxes from a process of its own, which outlives a killed game and confuses later tests).
-std::string WriteEmptyRecords(const fs::path& folder) {
-    VirtualHost host(folder.string() + "/");
-    const G_Basic::HostScope scope(host);
-    clsScore score;
-    score.ResetScore();
-    score.SaveScore((folder / "score.dat").string());
-    std::ifstream in(folder / "score.dat", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+std::string Shot(Window w, const std::string& name) {
+    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name + ".png";
+    fs::remove(path);
+    Run("import -window " + std::to_string(w) + " " + path);
+    return Read(path);
 }
 
 // Polls for up to `limit`.
@@ -63,7 +52,8 @@ template <class Condition> bool Within(std::chrono::seconds limit, Condition con
 
 TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     SmokeProcess game;
-    const std::string emptyRecords = WriteEmptyRecords(game.Folder());
+    // The smoke process starts every game with a record file of empty records.
+    const std::string emptyRecords = Read(game.Folder() / "score.dat");
     ASSERT_FALSE(emptyRecords.empty());
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
@@ -105,8 +95,7 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     EXPECT_TRUE(setup != play) << "play looks like the setup screen";
     EXPECT_TRUE(tally != result) << "the result looks like the tally";
     EXPECT_TRUE(result != back) << "the setup screen after the game looks like the result";
-    std::ifstream in(records, std::ios::binary);
-    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), emptyRecords) << "no record was written";
+    EXPECT_NE(Read(records), emptyRecords) << "no record was written";
 
     game.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitExit(10s);

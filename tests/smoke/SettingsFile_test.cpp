@@ -18,6 +18,8 @@ namespace {
 TEST(Smoke, FirstStartLeavesExactlyTheKeySection) {
     SmokeProcess game;
     ASSERT_FALSE(std::filesystem::exists(game.Folder() / "falKRIM.ini"));
+    // A true first start: no records either.
+    std::filesystem::remove(game.Folder() / "score.dat");
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";

@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "EmptyRecords.h"
+#include "OrdinaryUser.h"
 
 extern char** environ;
 
@@ -22,6 +24,7 @@ SmokeProcess::SmokeProcess() {
     fs::copy_file(FALKRIM_EXE, Folder() / "falkrim");
     const fs::path sounds = fs::path(FALKRIM_EXE).parent_path() / "sound.dat";
     if (fs::exists(sounds)) fs::copy_file(sounds, Folder() / "sound.dat");
+    WriteEmptyRecords(Folder());
     display_ = XOpenDisplay(nullptr);
 }
 
@@ -35,7 +38,22 @@ SmokeProcess::~SmokeProcess() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool SmokeProcess::Start(const std::vector<std::string>& unset) {
+bool SmokeProcess::Start(const std::vector<std::string>& unset) { return Launch(unset, false); }
+
+bool SmokeProcess::StartAsOrdinaryUser() {
+    if (!display_) return false;
+    // The X server's cookie is readable by its owner only; the user is let in by name instead.
+    if (geteuid() == 0) {
+        static char type[] = "localuser", name[] = "nobody";
+        XServerInterpretedAddress user{sizeof type - 1, sizeof name - 1, type, name};
+        XHostAddress host{FamilyServerInterpreted, sizeof user, reinterpret_cast<char*>(&user)};
+        XAddHost(display_, &host);
+        XSync(display_, False);
+    }
+    return Launch({"XAUTHORITY"}, true);
+}
+
+bool SmokeProcess::Launch(const std::vector<std::string>& unset, bool ordinaryUser) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -49,18 +67,19 @@ bool SmokeProcess::Start(const std::vector<std::string>& unset) {
 
     const std::string exe = (Folder() / "falkrim").string();
     const std::string err = (Folder() / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int rc = posix_spawn(&pid_, exe.c_str(), &actions, &attributes, argv, envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0;
+    pid_ = fork();
+    if (pid_ == 0) {
+        // A group of its own, so that SDL's message-box child goes down with the game.
+        setpgid(0, 0);
+        const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        if (ordinaryUser && !BecomeOrdinaryUser()) _exit(126);
+        execve(exe.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    if (pid_ > 0) setpgid(pid_, pid_);
+    return pid_ > 0;
 }
 
 std::optional<Window> SmokeProcess::FindWindow(const char* title) {
@@ -123,6 +142,15 @@ void SmokeProcess::SendDeleteWindow(Window w) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, w, False, NoEventMask, &e);
     XFlush(display_);
+}
+
+bool SmokeProcess::UndoesForcedResize(Window w) {
+    XResizeWindow(display_, w, 800, 600);
+    XSync(display_, False);
+    return WaitFor([&] {
+        const XWindowAttributes now = Attributes(w);
+        return now.width == 640 && now.height == 480;
+    });
 }
 
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {

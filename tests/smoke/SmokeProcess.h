@@ -25,6 +25,8 @@ public:
 
     // Starts the game with these environment variables removed.
     bool Start(const std::vector<std::string>& unset = {});
+    // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
+    bool StartAsOrdinaryUser();
     const std::filesystem::path& Folder() const { return folder_.Dir(); }
 
     Display* display() const { return display_; }
@@ -36,6 +38,8 @@ public:
     // Closes the message box with this caption, waited for as FindWindow waits; false when none
     // appeared.
     bool CloseBox(const char* caption);
+    // Forces the window to 800 x 600; true when the game sets it back to 640 x 480.
+    bool UndoesForcedResize(Window w);
     std::string Title(Window w);
 
     // Polls the condition for up to two seconds.
@@ -45,6 +49,8 @@ public:
     std::string ErrorOutput() const;
 
 private:
+    bool Launch(const std::vector<std::string>& unset, bool ordinaryUser);
+
     TempFolder folder_;
     Display* display_ = nullptr;
     pid_t pid_ = -1;

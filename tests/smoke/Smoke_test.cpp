@@ -21,8 +21,6 @@ TEST(Smoke, WindowIsCentred640x480ResizeUndoneAndCloseEndsIt) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    // A first start tells that there are no records yet, and waits for the answer.
-    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
 
     XWindowAttributes a = game.Attributes(*window);
     EXPECT_EQ(a.width, 640);
@@ -31,12 +29,7 @@ TEST(Smoke, WindowIsCentred640x480ResizeUndoneAndCloseEndsIt) {
     EXPECT_EQ(a.x, (WidthOfScreen(screen) - 640) / 2);
     EXPECT_EQ(a.y, (HeightOfScreen(screen) - 480) / 2);
 
-    XResizeWindow(game.display(), *window, 800, 600);
-    XSync(game.display(), False);
-    EXPECT_TRUE(game.WaitFor([&] {
-        const XWindowAttributes now = game.Attributes(*window);
-        return now.width == 640 && now.height == 480;
-    })) << "the forced resize was not undone";
+    EXPECT_TRUE(game.UndoesForcedResize(*window)) << "the forced resize was not undone";
 
     game.SendDeleteWindow(*window);
     const auto closedAt = std::chrono::steady_clock::now();

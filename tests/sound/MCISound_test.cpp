@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaFiles.h"
+#include "OddFiles.h"
 #include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
@@ -37,6 +38,14 @@ TEST(MCISound, EntriesFlagsAndPlayback) {
         sound.LoadFromFile(3, (dir / "empty.wav").string());
         sound.LoadFromFile(4, (dir / "missing.wav").string());
         sound.LoadFromFile(5, "");
+        for (const OddFile::Kind kind : OddFile::AllKinds()) {
+            const OddFile odd(dir / "odd.wav", kind);
+            EXPECT_LT(MillisecondsOf([&] { sound.LoadFromFile(6, (dir / "odd.wav").string()); }), 500)
+                << OddFile::Name(kind);
+        }
+        const size_t sentBefore = sent.size();
+        sound.SoundPlay(6);
+        EXPECT_EQ(sent.size(), sentBefore) << "an odd file was loaded";
         sound.LoadFromFile(2, (dir / "a.wav").string());
         EXPECT_EQ(sound.GetFreeNumber(), 3);
         sound.SoundPlay(2);

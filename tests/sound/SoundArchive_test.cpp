@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "MediaFiles.h"
+#include "OddFiles.h"
 #include "base/G_Basic.h"
 #include "TempFolder.h"
 #include "lib/ConsoleHost.h"
@@ -118,6 +119,25 @@ TEST_F(SoundArchiveTest, MissingArchiveShowsTheSystemError) {
     EXPECT_EQ(reader.SoundDeCompress(path), -1);
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text, "[DeCompress] " + path + "\r\n" + std::to_string(ENOENT));
+}
+
+// An archive path that names no regular file, or a file far larger than any set of sounds,
+// fails at once with its message and the reason as the code; nothing is read.
+TEST_F(SoundArchiveTest, OddPathsFailAtOnceWithTheirCode) {
+    const std::string path = (dir / "odd.dat").string();
+    for (const OddFile::Kind kind : OddFile::AllKinds()) {
+        SCOPED_TRACE(OddFile::Name(kind));
+        const OddFile odd(path, kind);
+        const int code = kind == OddFile::Kind::Directory      ? EISDIR
+                         : kind == OddFile::Kind::DanglingLink ? ENOENT
+                         : kind == OddFile::Kind::Huge         ? EFBIG
+                                                               : ENODEV;
+        SoundArchive reader;
+        const size_t before = host.Boxes().size();
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_EQ(reader.SoundDeCompress(path), -1); }), 500);
+        ASSERT_EQ(host.Boxes().size(), before + 1);
+        EXPECT_EQ(host.Boxes().back().text, "[DeCompress] " + path + "\r\n" + std::to_string(code));
+    }
 }
 
 TEST(SoundArchiveWriter, UnreadableWaveEndsTheProgramAfterItsMessage) {
