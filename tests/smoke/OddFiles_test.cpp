@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "DefaultKeyFile.h"
+#include "EmptyRecords.h"
 #include "OddFiles.h"
 #include "OrdinaryUser.h"
+#include "TempFolder.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
 
@@ -66,11 +69,22 @@ TEST(SmokeOddFiles, ASettingsFileThatIsNoFile) {
 }
 
 // A program folder the user cannot write: the game runs, writes nothing and closes normally.
+// Settings and records then live in the player's own folder, which starts with empty records here
+// so that no box about missing ones holds the window.
 TEST(SmokeOddFiles, AReadOnlyProgramFolder) {
     SmokeProcess game;
+    const TempFolder data;
+    const fs::path own = data.Dir() / "falkrim";
+    fs::create_directory(own);
+    WriteEmptyRecords(own);
+    for (const fs::path& p : {data.Dir(), own})
+        fs::permissions(p, fs::perms::all);
+    setenv("XDG_DATA_HOME", data.Dir().c_str(), 1);
     MakeReadOnly(game.Folder());
     ExpectResponsiveAndClosable(game, true);
+    unsetenv("XDG_DATA_HOME");
     EXPECT_FALSE(fs::exists(game.Folder() / "falKRIM.ini"));
+    EXPECT_TRUE(fs::exists(own / "falKRIM.ini"));
     EXPECT_EQ(game.ErrorOutput().find("ERROR"), std::string::npos) << game.ErrorOutput();
 }
 
