@@ -9,8 +9,8 @@
 #include <new>
 
 #include "flow/FormMain.h"
-#include "flow/clsRequire.h"
 #include "flow/ModuleMain.h"
+#include "flow/clsRequire.h"
 #include "host/SdlHost.h"
 #include "host/Surface.h"
 #include "host/VirtualHost.h"
@@ -31,8 +31,12 @@ void* operator new(std::size_t size) {
 // The replacement pair itself is what the compiler's new/delete pairing check sees.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -40,7 +44,7 @@ namespace {
 // The virtual host, except that a flip costs nothing: composing is measured here, the present
 // on its own below.
 class ComposeHost : public VirtualHost {
-public:
+  public:
     using VirtualHost::VirtualHost;
     void Present(const Surface&) override { ++flips; }
     long flips = 0;
@@ -82,10 +86,12 @@ void ComposePlayFrame(clsSP& sp, int frame) {
     const int wellX = 20, wellY = 80;
     sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, wellX, wellY, 30 * 16, 20 * 16);
     for (int row = 0; row < 20; ++row)
-        for (int col = 0; col < 30; ++col) sp.PaintPiece(1 + (row + col + frame) % 8, wellX, wellY, col, row);
+        for (int col = 0; col < 30; ++col)
+            sp.PaintPiece(1 + (row + col + frame) % 8, wellX, wellY, col, row);
     sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 520, 80, 80, 112);
     sp.PaintTexture(clsSP::TEXTURE_NEXT, 535, 88);
-    for (int c = 0; c < 4; ++c) sp.PaintPiece(6, 528, 128, c, 1);
+    for (int c = 0; c < 4; ++c)
+        sp.PaintPiece(6, 528, 128, c, 1);
     sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 520, 250, 80, 150);
     sp.PaintTexture(clsSP::TEXTURE_LEVEL, 530, 260);
     PaintNumber(sp, 12, 3, 560, 277, 16);
@@ -125,7 +131,8 @@ void BM_ComposePlayFrame(benchmark::State& state) {
         ComposePlayFrame(s.sp, ++frame);
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
     s.Back().SavePng("/tmp/falkrim-bench-frame.png");
 }
 BENCHMARK(BM_ComposePlayFrame);
@@ -136,8 +143,10 @@ void BM_PaintTextLine(benchmark::State& state) {
     const auto size = static_cast<int32_t>(state.range(0));
     s.sp.PaintString(clsSP::BOXTYPE_ENABLE, "キー設定 Key Config 12345", 40, 200, size);
     const long before = g_allocations;
-    for (auto _ : state) s.sp.PaintString(clsSP::BOXTYPE_ENABLE, "キー設定 Key Config 12345", 40, 200, size);
-    state.counters["allocs/line"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    for (auto _ : state)
+        s.sp.PaintString(clsSP::BOXTYPE_ENABLE, "キー設定 Key Config 12345", 40, 200, size);
+    state.counters["allocs/line"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PaintTextLine)->Arg(9)->Arg(16)->Arg(20);
 
@@ -156,23 +165,35 @@ void PaintFieldOf(benchmark::State& state, int32_t mode) {
     for (int p = 0; p < players; ++p) {
         clsMap& map = field.Maps(p);
         for (int row = 1; row <= map.FHeight(); ++row)
-            for (int col = 1; col <= map.FWidth(); ++col) map.Grid(col, row) = 1 + (row * 3 + col) % 8;
-        for (int col = 1; col <= map.FWidth(); ++col) map.Grid(col, 2) += clsMap::CELL_MARK;
+            for (int col = 1; col <= map.FWidth(); ++col)
+                map.Grid(col, row) = 1 + (row * 3 + col) % 8;
+        for (int col = 1; col <= map.FWidth(); ++col)
+            map.Grid(col, 2) += clsMap::CELL_MARK;
     }
-    for (int p = 0; p < players; ++p) field.PaintField(p, 12); // fills the glyph cache
+    for (int p = 0; p < players; ++p)
+        field.PaintField(p, 12); // fills the glyph cache
     const long before = g_allocations, flipsBefore = s.host.flips;
     int step = 0;
     for (auto _ : state) {
-        for (int p = 0; p < players; ++p) field.PaintField(p, 11 + step % 4);
+        for (int p = 0; p < players; ++p)
+            field.PaintField(p, 11 + step % 4);
         ++step;
     }
-    const auto perFrame = [&](long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    const auto perFrame = [&](long n) {
+        return static_cast<double>(n) / static_cast<double>(state.iterations());
+    };
     state.counters["allocs/frame"] = perFrame(g_allocations - before);
     state.counters["flips/frame"] = perFrame(s.host.flips - flipsBefore);
 }
-void BM_PaintFieldUltra(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_ULTRA); }
-void BM_PaintFieldDemo(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_DEMO); }
-void BM_PaintFieldBattle(benchmark::State& state) { PaintFieldOf(state, clsField::PLAYMODE_2PLAY); }
+void BM_PaintFieldUltra(benchmark::State& state) {
+    PaintFieldOf(state, clsField::PLAYMODE_ULTRA);
+}
+void BM_PaintFieldDemo(benchmark::State& state) {
+    PaintFieldOf(state, clsField::PLAYMODE_DEMO);
+}
+void BM_PaintFieldBattle(benchmark::State& state) {
+    PaintFieldOf(state, clsField::PLAYMODE_2PLAY);
+}
 BENCHMARK(BM_PaintFieldUltra);
 BENCHMARK(BM_PaintFieldDemo);
 BENCHMARK(BM_PaintFieldBattle);
@@ -182,8 +203,10 @@ BENCHMARK(BM_PaintFieldBattle);
 void EnterMission(clsScore& score, int32_t level, int32_t hazard, int32_t points, bool feats) {
     score.GameInit();
     if (feats) {
-        for (int i = 0; i < 25; ++i) score.GameAdd(1, 0);
-        for (int i = 0; i < 7; ++i) score.GameAdd(4, 0);
+        for (int i = 0; i < 25; ++i)
+            score.GameAdd(1, 0);
+        for (int i = 0; i < 7; ++i)
+            score.GameAdd(4, 0);
     }
     score.GameAdd(0, points - score.Score());
     score.EntryScoreB(level, hazard);
@@ -207,7 +230,8 @@ void PaintSelectBFull(benchmark::State& state, bool withBackground) {
     req.SetGameType(clsRequire::GAME_TYPE_B);
     req.SetGameRequire(score);
     req.SelectSection(0, 1);
-    for (int i = 0; i < 5; ++i) req.SelectValue(0, 1);
+    for (int i = 0; i < 5; ++i)
+        req.SelectValue(0, 1);
     EnterMission(score, 0, 5, 12345, false);
     req.RankEntry(3);
     if (score.GetEmblemB(0) != 0x7f || req.CurHazard(0) != 5 || score.GetScoreB(2, 0, 5) != 12345) {
@@ -222,11 +246,16 @@ void PaintSelectBFull(benchmark::State& state, bool withBackground) {
         field.PaintSelectB(req);
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
     s.Back().SavePng("/tmp/falkrim-bench-select-b.png");
 }
-void BM_PaintSelectBFull(benchmark::State& state) { PaintSelectBFull(state, true); }
-void BM_PaintSelectBOverItsBackground(benchmark::State& state) { PaintSelectBFull(state, false); }
+void BM_PaintSelectBFull(benchmark::State& state) {
+    PaintSelectBFull(state, true);
+}
+void BM_PaintSelectBOverItsBackground(benchmark::State& state) {
+    PaintSelectBFull(state, false);
+}
 BENCHMARK(BM_PaintSelectBFull);
 BENCHMARK(BM_PaintSelectBOverItsBackground);
 
@@ -242,8 +271,10 @@ void BM_PresentToWindow(benchmark::State& state) {
     Stage& s = TheStage();
     host->Present(s.Back()); // the first present sets the window surface up
     const long before = g_allocations;
-    for (auto _ : state) host->Present(s.Back());
-    state.counters["allocs/frame"] = static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    for (auto _ : state)
+        host->Present(s.Back());
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PresentToWindow);
 

@@ -16,8 +16,9 @@ namespace {
 
 // Every outcome of a load: a verified file or one of these boxes.
 const std::set<std::string> kReports = {
-    "スコアデータが見つかりません",     "TYPE-1:スコアデータが破損しました", "TYPE-2:スコアデータが破損しました",
-    "TYPE-3:スコアデータが破損しました", "TYPE-4:スコアデータが破損しました", "TYPE-5:スコアデータが破損しました",
+    "スコアデータが見つかりません",      "TYPE-1:スコアデータが破損しました",
+    "TYPE-2:スコアデータが破損しました", "TYPE-3:スコアデータが破損しました",
+    "TYPE-4:スコアデータが破損しました", "TYPE-5:スコアデータが破損しました",
 };
 
 void Require(bool condition, const char* what) {
@@ -31,11 +32,13 @@ std::vector<int32_t> AllRecords(const clsScore& s) {
     values.reserve(481);
     values.push_back(s.GetModeA());
     for (int32_t rank = 0; rank < 10; ++rank)
-        for (int32_t col = 0; col < 5; ++col) values.insert(values.end(), {s.GetScoreA(rank, col), s.GetLineA(rank, col)});
+        for (int32_t col = 0; col < 5; ++col)
+            values.insert(values.end(), {s.GetScoreA(rank, col), s.GetLineA(rank, col)});
     for (int32_t lv = 0; lv < 20; ++lv) {
         values.push_back(s.GetEmblemB(lv));
         for (int32_t hz = 0; hz < 6; ++hz)
-            for (int32_t rank = 0; rank < 3; ++rank) values.push_back(s.GetScoreB(rank, lv, hz));
+            for (int32_t rank = 0; rank < 3; ++rank)
+                values.push_back(s.GetScoreB(rank, lv, hz));
     }
     return values;
 }
@@ -43,7 +46,7 @@ std::vector<int32_t> AllRecords(const clsScore& s) {
 // Message boxes are counted and the last text kept, without piling them up: memory that grows
 // from one input to the next makes libFuzzer run a leak check after each, at a hundredth of the pace.
 class CountingHost : public VirtualHost {
-public:
+  public:
     explicit CountingHost(const std::string& folder) : VirtualHost(folder) { lastText.reserve(256); }
     Answer MessageBox(const std::string& text, const std::string&, Buttons, Icon) override {
         ++boxes;
@@ -61,7 +64,8 @@ struct Setup {
     // In memory-backed storage where there is one: there a save's sync to disk costs nothing,
     // and the file round trip no longer dominates the run time.
     Setup() {
-        std::string name = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz_score_XXXXXX";
+        std::string name =
+            std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/fuzz_score_XXXXXX";
         Require(mkdtemp(name.data()) != nullptr, "no temporary folder");
         folder = name;
         host = std::make_unique<CountingHost>(folder);

@@ -23,7 +23,8 @@ void Require(bool condition) {
 bool Clean(std::string_view name) {
     if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
     for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '=' || c == '[' || c == ']' || c == ';') return false;
+        if (static_cast<unsigned char>(c) < 0x20 || c == '=' || c == '[' || c == ']' || c == ';')
+            return false;
     return true;
 }
 
@@ -44,7 +45,8 @@ void CheckEdits(const std::string& file, const std::string& section, const std::
     Require(text.SectionLines(section) == std::vector<std::string>{"a=1", "b= 2"});
     const std::string lowered = [&] {
         std::string s = section;
-        for (char& c : s) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+        for (char& c : s)
+            c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
         return s;
     }();
     if (lowered != "bgm" && lowered != "pic") {

@@ -10,7 +10,7 @@
 namespace {
 // Message boxes are only counted, so a long run does not pile them up.
 class QuietHost : public VirtualHost {
-public:
+  public:
     QuietHost() : VirtualHost("/tmp/") {}
     Answer MessageBox(const std::string&, const std::string&, Buttons, Icon) override {
         ++boxes;
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image;
     for (int32_t i = 0; i < count; ++i) {
         archive.GetBinaryData(i, image);
-        const uint32_t riff = image[4] | image[5] << 8 | image[6] << 16 | static_cast<uint32_t>(image[7]) << 24;
+        const uint32_t riff =
+            image[4] | image[5] << 8 | image[6] << 16 | static_cast<uint32_t>(image[7]) << 24;
         if (image.size() != riff + 8u) std::abort();
     }
     return 0;

@@ -36,10 +36,13 @@ uint32_t Hash(uint32_t x) {
 }
 
 double Lattice(int x, int y, uint32_t seed) {
-    return Hash(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^ seed) / 4294967295.0;
+    return Hash(static_cast<uint32_t>(x) * 73856093U ^ static_cast<uint32_t>(y) * 19349663U ^ seed) /
+           4294967295.0;
 }
 
-double Smooth(double t) { return t * t * (3 - 2 * t); }
+double Smooth(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 // Value noise in [0, 1], summed over octaves for a soft cloudy look.
 double Noise(double x, double y, uint32_t seed, int octaves = 4) {
@@ -67,15 +70,21 @@ Rgb Mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Scale(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-Rgb Add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+Rgb Scale(Rgb a, double k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+Rgb Add(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
 
 Color ToColor(Rgb c) {
     const auto ch = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
     return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
-Rgb FromColor(Color c) { return {double(c.r), double(c.g), double(c.b)}; }
+Rgb FromColor(Color c) {
+    return {double(c.r), double(c.g), double(c.b)};
+}
 
 // Darkens the corners so the eye rests on the middle of the screen.
 double Vignette(int x, int y, double strength) {
@@ -85,7 +94,8 @@ double Vignette(int x, int y, double strength) {
 
 void Paint(Surface& s, const std::function<Rgb(int, int)>& pixel) {
     for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, ToColor(pixel(x, y)));
+        for (int x = 0; x < s.Width(); ++x)
+            s.SetPixel(x, y, ToColor(pixel(x, y)));
 }
 
 // Adds a soft round glow of the colour, brightest at the centre.
@@ -136,8 +146,11 @@ Surface Hills() {
         const std::array<Rgb, 4> layers{{{90, 40, 80}, {60, 28, 64}, {38, 18, 46}, {20, 10, 28}}};
         Rgb c = sky;
         for (int i = 0; i < 4; ++i) {
-            const double ridge = 250 + i * 55 + 40 * (Noise(x / (220.0 - i * 30), i * 5.0, 21 + i, 3) - 0.5) * (2 + i);
-            if (y > ridge) c = Mix(layers[static_cast<size_t>(i)], Scale(layers[static_cast<size_t>(i)], 0.7), (y - ridge) / 160.0);
+            const double ridge =
+                250 + i * 55 + 40 * (Noise(x / (220.0 - i * 30), i * 5.0, 21 + i, 3) - 0.5) * (2 + i);
+            if (y > ridge)
+                c = Mix(layers[static_cast<size_t>(i)], Scale(layers[static_cast<size_t>(i)], 0.7),
+                        (y - ridge) / 160.0);
         }
         return Scale(c, Vignette(x, y, 0.35));
     });
@@ -155,7 +168,8 @@ Surface Triangles() {
         const bool upper = (cx + cy) % 2 == 0 ? fx + fy < 1 : fx < fy;
         const double shade = Lattice(cx * 2 + (upper ? 1 : 0), cy, 31);
         Rgb c = Mix({10, 60, 70}, {30, 120, 110}, shade * 0.8 + 0.2 * (1 - y / 480.0));
-        const double edge = std::min({fx, fy, 1 - fx, 1 - fy, std::abs((cx + cy) % 2 == 0 ? fx + fy - 1 : fx - fy)});
+        const double edge =
+            std::min({fx, fy, 1 - fx, 1 - fy, std::abs((cx + cy) % 2 == 0 ? fx + fy - 1 : fx - fy)});
         if (edge < 0.015) c = Scale(c, 0.82);
         return Scale(c, Vignette(x, y, 0.55));
     });
@@ -196,8 +210,10 @@ Surface Honeycomb() {
                 const int cc = int(std::floor(x / w)) + dc;
                 const double hx = cc * w + ((rr & 1) ? w / 2 : 0), hy = rr * 1.5 * r;
                 const double d = std::hypot(x - hx, y - hy);
-                if (d < best) second = best, best = d, bx = cc, by = rr;
-                else if (d < second) second = d;
+                if (d < best)
+                    second = best, best = d, bx = cc, by = rr;
+                else if (d < second)
+                    second = d;
             }
         const double heat = Lattice(bx, by, 51) * 0.6 + 0.4 * Noise(bx / 4.0, by / 4.0, 52, 2);
         Rgb c = Mix({40, 10, 8}, {150, 50, 16}, heat);
@@ -229,7 +245,8 @@ Surface Calm() {
     });
     for (int i = 0; i < 22; ++i) {
         const uint32_t h = Hash(7000 + static_cast<uint32_t>(i));
-        Glow(s, h % kWidth, Hash(h) % kHeight, 30 + Hash(h + 1) % 60, {110, 140, 190}, 0.10 + (Hash(h + 2) % 10) / 100.0);
+        Glow(s, h % kWidth, Hash(h) % kHeight, 30 + Hash(h + 1) % 60, {110, 140, 190},
+             0.10 + (Hash(h + 2) % 10) / 100.0);
     }
     return s;
 }
@@ -244,10 +261,14 @@ void Block(Surface& s, int left, int top, Color light, Color dark, int size = 16
         for (int x = 0; x < size; ++x) {
             const double u = x - mid, v = y - mid;
             bool blade;
-            if (u < 0 && v < 0) blade = -u > -v;
-            else if (u >= 0 && v < 0) blade = -v > u;
-            else if (u >= 0) blade = u > v;
-            else blade = v > -u;
+            if (u < 0 && v < 0)
+                blade = -u > -v;
+            else if (u >= 0 && v < 0)
+                blade = -v > u;
+            else if (u >= 0)
+                blade = u > v;
+            else
+                blade = v > -u;
             Rgb c = FromColor(blade ? dark : light);
             if (x == 0 || y == 0) c = Mix(FromColor(light), {255, 255, 255}, 0.45);
             if (x == size - 1 || y == size - 1) c = Scale(FromColor(dark), 0.7);
@@ -257,7 +278,8 @@ void Block(Surface& s, int left, int top, Color light, Color dark, int size = 16
 
 int TextWidth(TextRenderer& text, std::string_view s, int points) {
     int cells = 0;
-    for (size_t at = 0; at < s.size();) cells += TextRenderer::Cells(TextRenderer::NextChar(s, at));
+    for (size_t at = 0; at < s.size();)
+        cells += TextRenderer::Cells(TextRenderer::NextChar(s, at));
     return cells * text.CellWidth(points);
 }
 
@@ -267,12 +289,14 @@ void Label(Surface& s, TextRenderer& text, int id, std::string_view word, int po
     s.FillRect(r.x, r.y, r.w, r.h, kPanel);
     Surface cell(r.w, r.h);
     cell.FillRect(0, 0, r.w, r.h, kPanel);
-    text.Draw(cell, word, (r.w - TextWidth(text, word, points)) / 2, (r.h - text.LineHeight(points)) / 2, points, colour);
+    text.Draw(cell, word, (r.w - TextWidth(text, word, points)) / 2, (r.h - text.LineHeight(points)) / 2,
+              points, colour);
     s.Blit(cell, 0, 0, r.w, r.h, r.x, r.y);
 }
 
 // An emblem: a medal with a ribbon on black, its words below.
-void Emblem(Surface& s, TextRenderer& text, int id, std::string_view line1, std::string_view line2, Rgb metal) {
+void Emblem(Surface& s, TextRenderer& text, int id, std::string_view line1, std::string_view line2,
+            Rgb metal) {
     const clsSP::Rect r = clsSP::TextureRect(id);
     Surface e(r.w, r.h);
     e.FillRect(0, 0, r.w, r.h, {0, 0, 0});
@@ -290,7 +314,8 @@ void Emblem(Surface& s, TextRenderer& text, int id, std::string_view line1, std:
     for (int i = 0; i < 5; ++i) {
         const double a = -std::numbers::pi / 2 + i * 2 * std::numbers::pi / 5;
         for (double t = 0; t < 8; t += 0.25)
-            e.SetPixel(int(std::lround(50 + t * std::cos(a))), int(std::lround(19 + t * std::sin(a))), ToColor(Mix(metal, {255, 255, 255}, 0.7)));
+            e.SetPixel(int(std::lround(50 + t * std::cos(a))), int(std::lround(19 + t * std::sin(a))),
+                       ToColor(Mix(metal, {255, 255, 255}, 0.7)));
     }
     e.FillRect(1, 1, r.w - 2, 1, ToColor(Scale(metal, 0.6)));
     e.FillRect(1, r.h - 2, r.w - 2, 1, ToColor(Scale(metal, 0.6)));
@@ -311,7 +336,8 @@ void Arrow(Surface& s) {
         for (int x = 0; x < 24; ++x) {
             const bool shaft = x >= 3 && x < 13 && y >= 9 && y < 15;
             const bool head = x >= 12 && x < 22 && std::abs(y - 11.5) <= (21.5 - x);
-            if (shaft || head) s.SetPixel(r.x + x, r.y + y, ToColor(Mix({255, 230, 80}, {230, 140, 20}, y / 24.0)));
+            if (shaft || head)
+                s.SetPixel(r.x + x, r.y + y, ToColor(Mix({255, 230, 80}, {230, 140, 20}, y / 24.0)));
         }
 }
 
@@ -379,7 +405,8 @@ int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : std::string("assets");
     TextRenderer text;
     bool ok = SpriteSheet(text).SaveBmp24(folder + "/sprite.bmp");
-    const std::array<std::function<Surface()>, 7> walls{Starfield, Hills, Triangles, Aurora, Honeycomb, Ripples, Calm};
+    const std::array<std::function<Surface()>, 7> walls{Starfield, Hills,   Triangles, Aurora,
+                                                        Honeycomb, Ripples, Calm};
     for (size_t i = 0; i < walls.size(); ++i)
         ok = walls[i]().SaveJpg(folder + "/wallpaper" + std::to_string(i) + ".jpg", 90) && ok;
     std::error_code ec;

@@ -11,8 +11,8 @@
 
 #include "base/G_Basic.h"
 #include "lib/ConsoleHost.h"
-#include "sound/SoundArchive.h"
 #include "lib/WaveImage.h"
+#include "sound/SoundArchive.h"
 #include "sound/clsBGM.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A mono buffer of samples in [-1, 1] that notes and noises are mixed into.
 class Track {
-public:
+  public:
     explicit Track(double seconds) : s_(static_cast<size_t>(seconds * kRate), 0.0) {}
 
     // A tone with a few harmonics, a short attack and an exponential decay; the pitch may glide
@@ -38,7 +38,8 @@ public:
             const double f = hz * std::pow(endHz / hz, t / length);
             phase += 2 * kPi * f / kRate;
             double v = 0;
-            for (size_t h = 0; h < harmonics.size(); ++h) v += harmonics[h] * std::sin(phase * static_cast<double>(h + 1));
+            for (size_t h = 0; h < harmonics.size(); ++h)
+                v += harmonics[h] * std::sin(phase * static_cast<double>(h + 1));
             const double attack = std::min(1.0, t / 0.004);
             const double release = std::min(1.0, (length - t) / 0.01); // no click at the end
             s_[first + i] += amp * v * attack * release * std::exp(-t * decay);
@@ -62,20 +63,24 @@ public:
     // Scaled so the loudest sample sits at peak (of full scale), then rounded to 16 bits.
     std::vector<int16_t> Samples(double peak) const {
         double top = 0;
-        for (double v : s_) top = std::max(top, std::abs(v));
+        for (double v : s_)
+            top = std::max(top, std::abs(v));
         const double gain = top > 0 ? peak * 32767.0 / top : 0;
         std::vector<int16_t> out;
         out.reserve(s_.size());
-        for (double v : s_) out.push_back(static_cast<int16_t>(std::lround(v * gain)));
+        for (double v : s_)
+            out.push_back(static_cast<int16_t>(std::lround(v * gain)));
         return out;
     }
 
-private:
+  private:
     std::vector<double> s_;
     uint32_t seed_ = 20061213u;
 };
 
-double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double Note(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 const std::vector<double> kBell = {1.0, 0.5, 0.25, 0.12};
 const std::vector<double> kBrass = {1.0, 0.7, 0.5, 0.35, 0.2, 0.1};
@@ -86,14 +91,17 @@ std::vector<int16_t> Make(int id) {
     case clsBGM::SOUND_CLEAR: { // a clear jingle for a goal reached
         Track t(1.15);
         const int run[] = {72, 76, 79, 84, 79, 84};
-        for (int i = 0; i < 6; ++i) t.Tone(i * 0.09, 0.3, Note(run[i]), 0.5, 6, 0, kBell);
-        for (int n : {72, 76, 79, 84}) t.Tone(0.54, 0.6, Note(n), 0.35, 4, 0, kBell);
+        for (int i = 0; i < 6; ++i)
+            t.Tone(i * 0.09, 0.3, Note(run[i]), 0.5, 6, 0, kBell);
+        for (int n : {72, 76, 79, 84})
+            t.Tone(0.54, 0.6, Note(n), 0.35, 4, 0, kBell);
         return t.Samples(0.7);
     }
     case clsBGM::SOUND_OVER: { // a falling figure for game over
         Track t(1.35);
         const int run[] = {67, 64, 60, 55};
-        for (int i = 0; i < 4; ++i) t.Tone(i * 0.22, i == 3 ? 0.69 : 0.3, Note(run[i]), 0.5, 3, 0, kBrass);
+        for (int i = 0; i < 4; ++i)
+            t.Tone(i * 0.22, i == 3 ? 0.69 : 0.3, Note(run[i]), 0.5, 3, 0, kBrass);
         t.Tone(0.66, 0.69, Note(43), 0.4, 3, Note(40));
         return t.Samples(0.7);
     }
@@ -107,14 +115,17 @@ std::vector<int16_t> Make(int id) {
         Track t(0.95);
         const int run[] = {67, 67, 67, 72};
         const double at[] = {0, 0.1, 0.2, 0.3};
-        for (int i = 0; i < 4; ++i) t.Tone(at[i], i == 3 ? 0.65 : 0.09, Note(run[i]), 0.45, i == 3 ? 2.5 : 4, 0, kBrass);
-        for (int n : {60, 64, 76}) t.Tone(0.3, 0.65, Note(n), 0.3, 2.5, 0, kBrass);
+        for (int i = 0; i < 4; ++i)
+            t.Tone(at[i], i == 3 ? 0.65 : 0.09, Note(run[i]), 0.45, i == 3 ? 2.5 : 4, 0, kBrass);
+        for (int n : {60, 64, 76})
+            t.Tone(0.3, 0.65, Note(n), 0.3, 2.5, 0, kBrass);
         return t.Samples(0.7);
     }
     case clsBGM::SOUND_LEVELUP: { // a rising figure
         Track t(0.95);
         const int run[] = {60, 64, 67, 72, 76, 79, 84};
-        for (int i = 0; i < 7; ++i) t.Tone(i * 0.07, i == 6 ? 0.46 : 0.16, Note(run[i]), 0.45, 5, 0, kBell);
+        for (int i = 0; i < 7; ++i)
+            t.Tone(i * 0.07, i == 6 ? 0.46 : 0.16, Note(run[i]), 0.45, 5, 0, kBell);
         return t.Samples(0.7);
     }
     case clsBGM::SOUND_MOVE: { // a crisp tick
@@ -154,7 +165,8 @@ std::vector<int16_t> Make(int id) {
         t.Noise(0, 0.02, 0.5, 200, 0.6);
         return t.Samples(0.5);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -180,8 +192,8 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "sound%02d.wav", id);
         const std::filesystem::path file = waves / name;
         const std::vector<uint8_t> image = WaveImage::FromSamples(Make(id), kRate);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                    static_cast<std::streamsize>(image.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
         archive.SoundRead(id, file.string());
     }
     archive.SoundCompress(out.string());

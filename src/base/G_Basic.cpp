@@ -33,16 +33,30 @@ void G_Basic::WaitUntil(int32_t time) {
     } while (timeGetTime() < time);
 }
 
-void G_Basic::SleepFor(int32_t ms) { host_->Sleep(ms); }
+void G_Basic::SleepFor(int32_t ms) {
+    host_->Sleep(ms);
+}
 
-void G_Basic::BeginTimerPeriod() { host_->TimeBeginPeriod(); }
+void G_Basic::BeginTimerPeriod() {
+    host_->TimeBeginPeriod();
+}
 
-void G_Basic::EndTimerPeriod() { host_->TimeEndPeriod(); }
+void G_Basic::EndTimerPeriod() {
+    host_->TimeEndPeriod();
+}
 
-std::string G_Basic::AppPath() { return WithSeparator(host_->ProgramFolder()); }
+std::string G_Basic::AppPath() {
+    return WithSeparator(host_->ProgramFolder());
+}
 
-std::string G_Basic::DataPath() { return WithSeparator(host_->SettingsFolder()); }
+std::string G_Basic::DataPath() {
+    return WithSeparator(host_->SettingsFolder());
+}
 
-void G_Basic::Randomize() { random_.seed(host_->TimerSeed()); }
+void G_Basic::Randomize() {
+    random_.seed(host_->TimerSeed());
+}
 
-double G_Basic::Rnd() { return random_() / 4294967296.0; }
+double G_Basic::Rnd() {
+    return random_() / 4294967296.0;
+}

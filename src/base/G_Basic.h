@@ -10,17 +10,17 @@
 // The one program-wide module. Every wait that lets window events in lives here, so the places
 // where key handlers may run (and change the screen state under a loop) are easy to find.
 class G_Basic {
-public:
+  public:
     // The one way to the host. A HostScope hands it out for as long as the scope lives (the whole
     // run, or one test) and then puts back the host before it, so none is left dangling.
     class HostScope {
-    public:
+      public:
         explicit HostScope(Host& host) : previous_(host_) { host_ = &host; }
         ~HostScope() { host_ = previous_; }
         HostScope(const HostScope&) = delete;
         HostScope& operator=(const HostScope&) = delete;
 
-    private:
+      private:
         Host* previous_;
     };
     static Host& host() { return *host_; }
@@ -47,7 +47,8 @@ public:
     static int32_t timeGetTime() { return host_->TimeGetTime(); }
     static void DoEvents() { host_->DoEvents(); }
     static Host::Answer MsgBox(const std::string& text, const std::string& caption,
-                               Host::Buttons buttons = Host::Buttons::Ok, Host::Icon icon = Host::Icon::None) {
+                               Host::Buttons buttons = Host::Buttons::Ok,
+                               Host::Icon icon = Host::Icon::None) {
         return host_->MessageBox(text, caption, buttons, icon);
     }
 
@@ -58,7 +59,7 @@ public:
     // Int(Rnd * n): a uniform whole number 0 to n - 1.
     static int32_t RandomBelow(int32_t n) { return static_cast<int32_t>(Rnd() * n); }
 
-private:
+  private:
     static inline Host* host_ = nullptr;
     static inline int32_t screenState_ = 0;
     static inline std::mt19937 random_{};

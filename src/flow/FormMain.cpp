@@ -44,21 +44,27 @@ void FormMain::Form_Load() {
         host.MoveWindow(target);
 }
 
-void FormMain::Form_Resize() { Form_Load(); }
+void FormMain::Form_Resize() {
+    Form_Load();
+}
 
 // A scale too large for the screen would put the window's edges out of reach.
 int FormMain::FittingScale(int frameWidth, int frameHeight) {
     const Host::Size screen = G_Basic::host().ScreenSize();
     int scale = scale_;
-    while (scale > SCALE_MIN &&
-           (CLIENT_WIDTH * scale + frameWidth > screen.width || CLIENT_HEIGHT * scale + frameHeight > screen.height))
+    while (scale > SCALE_MIN && (CLIENT_WIDTH * scale + frameWidth > screen.width ||
+                                 CLIENT_HEIGHT * scale + frameHeight > screen.height))
         --scale;
     return scale;
 }
 
-void FormMain::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/) { module_.ForwardKey(KeyCode, true); }
+void FormMain::Form_KeyDown(int16_t KeyCode, int16_t /*Shift*/) {
+    module_.ForwardKey(KeyCode, true);
+}
 
-void FormMain::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/) { module_.ForwardKey(KeyCode, false); }
+void FormMain::Form_KeyUp(int16_t KeyCode, int16_t /*Shift*/) {
+    module_.ForwardKey(KeyCode, false);
+}
 
 // The shutdown itself runs in ModuleMain::Main once every nested wait has unwound, so no object
 // is released while one of its own calls is still on the stack.
@@ -79,7 +85,8 @@ void FormMain::SetPictureBox(std::array<Surface*, 10>& surfaces) {
     surfaces[1] = &picBack_;
     surfaces[2] = &picSprite_;
     LoadReplacementWallpapers();
-    for (size_t i = 0; i < picWall_.size(); ++i) surfaces[3 + i] = &picWall_[i];
+    for (size_t i = 0; i < picWall_.size(); ++i)
+        surfaces[3 + i] = &picWall_[i];
 }
 
 // The art is compiled in; a picture that will not decode leaves its surface black.
@@ -97,7 +104,8 @@ void FormMain::LoadReplacementWallpapers() {
     ini.FilePath(IniFiler::SettingsPath(G_Basic::DataPath()));
     ini.Section("PIC");
     for (int n = 1; n <= 6; ++n) {
-        const std::string value = IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::DataPath());
+        const std::string value =
+            IniFiler::ResolvePath(ini.GetString("Picture" + std::to_string(n)), G_Basic::DataPath());
         if (value.empty()) continue;
         // Takes the size of whatever picture it loads.
         const std::optional<Surface> picture = Surface::Load(value);

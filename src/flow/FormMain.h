@@ -10,7 +10,7 @@
 class ModuleMain;
 
 class FormMain : public HostEvents {
-public:
+  public:
     static constexpr int CLIENT_WIDTH = 640;
     static constexpr int CLIENT_HEIGHT = 480;
 
@@ -43,7 +43,7 @@ public:
     void Resized() override { Form_Resize(); }
     void Repaint() override;
 
-private:
+  private:
     void LoadBuiltInArt();
     void LoadReplacementWallpapers();
     // The largest factor up to scale_ at which the window with this frame fits the screen.
@@ -53,8 +53,9 @@ private:
     int scale_ = SCALE_MIN;
     Surface picBack_{CLIENT_WIDTH, CLIENT_HEIGHT};
     Surface picSprite_{432, 122};
-    std::array<Surface, 7> picWall_{Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
-                                    Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
-                                    Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
-                                    Surface{CLIENT_WIDTH, CLIENT_HEIGHT}};
+    std::array<Surface, 7> picWall_{
+        Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
+        Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
+        Surface{CLIENT_WIDTH, CLIENT_HEIGHT}, Surface{CLIENT_WIDTH, CLIENT_HEIGHT},
+        Surface{CLIENT_WIDTH, CLIENT_HEIGHT}};
 };

@@ -10,7 +10,9 @@
 
 ModuleMain::ModuleMain(Host& host) : hostScope_(host), form_(*this) {}
 
-ModuleMain::~ModuleMain() { TerminateObjects(); }
+ModuleMain::~ModuleMain() {
+    TerminateObjects();
+}
 
 int ModuleMain::Main() {
     G_Basic::BeginTimerPeriod();
@@ -20,7 +22,8 @@ int ModuleMain::Main() {
         G_Basic::DoEvents();
         StartObjects();
         // From here the program is driven by window events alone.
-        for (;;) G_Basic::host().WaitEvents();
+        for (;;)
+            G_Basic::host().WaitEvents();
     } catch (const WindowClosed&) {
     }
     TerminateObjects();
@@ -40,7 +43,8 @@ void ModuleMain::StartObjects() {
     player_ = std::make_unique<clsPlayer>();
     player_->ClassSP(sp_.get());
     player_->classKEY(keyCtrl_.get());
-    G_Basic::host().SetPadKeys([this](int player, Host::PadCommand command) { return PadKey(player, command); });
+    G_Basic::host().SetPadKeys(
+        [this](int player, Host::PadCommand command) { return PadKey(player, command); });
     // The demo runs until a key moves the program on.
     G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
     player_->PlayMain();

@@ -13,7 +13,7 @@ class clsKeyCtrl;
 class clsPlayer;
 
 class ModuleMain {
-public:
+  public:
     explicit ModuleMain(Host& host);
     ~ModuleMain();
 
@@ -26,7 +26,7 @@ public:
     // The player controller, while the program runs.
     clsPlayer* Player() const { return player_.get(); }
 
-private:
+  private:
     int16_t PadKey(int player, Host::PadCommand command) const;
 
     // The host is handed out from here for as long as the program runs.

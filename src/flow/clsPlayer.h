@@ -21,7 +21,7 @@ class clsSP;
 // timed loops inside PlayMain that let window events in, so a KeyPush that starts a game only
 // returns once the game, its tally and the result screen have been entered.
 class clsPlayer {
-public:
+  public:
     // The screen states.
     static constexpr int32_t STATE_STARTUP = 0;
     static constexpr int32_t STATE_DEMO = 1;
@@ -76,7 +76,7 @@ public:
     // Milliseconds per gravity row at a level.
     static int32_t FallInterval(int32_t level);
 
-private:
+  private:
     // PlayMain of each screen state (src/flow/clsPlayer_screens.cpp); the demo, the tally and a
     // game run timed loops.
     void RunDemo();

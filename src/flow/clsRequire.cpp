@@ -7,21 +7,28 @@
 namespace {
 
 // value + step wrapped into 0 .. count - 1; steps are +1 or -1.
-int32_t Wrap(int32_t value, int32_t step, int32_t count) { return (value + step + count) % count; }
+int32_t Wrap(int32_t value, int32_t step, int32_t count) {
+    return (value + step + count) % count;
+}
 
 } // namespace
 
 clsRequire::clsRequire() {
-    for (size_t r : {kRecordA, kRecordB, kRecord2P}) setup_[r].music = 1;
+    for (size_t r : {kRecordA, kRecordB, kRecord2P})
+        setup_[r].music = 1;
     setup_[kRecord2P].line = 1;
 }
 
 const clsRequire::SetupRecord* clsRequire::Current(int32_t pl) const {
     switch (gameType_) {
-    case GAME_TYPE_A: return &setup_[kRecordA];
-    case GAME_TYPE_B: return &setup_[kRecordB];
-    case GAME_2P: return &setup_[kRecord2P + (pl == 0 ? 0 : 1)];
-    default: return nullptr;
+    case GAME_TYPE_A:
+        return &setup_[kRecordA];
+    case GAME_TYPE_B:
+        return &setup_[kRecordB];
+    case GAME_2P:
+        return &setup_[kRecord2P + (pl == 0 ? 0 : 1)];
+    default:
+        return nullptr;
     }
 }
 
@@ -34,15 +41,21 @@ int32_t clsRequire::CurrentValue(int32_t pl, int32_t SetupRecord::*field) const 
     return r ? r->*field : 0;
 }
 
-int32_t clsRequire::CurIndex(int32_t pl) const { return CurrentValue(pl, &SetupRecord::section); }
+int32_t clsRequire::CurIndex(int32_t pl) const {
+    return CurrentValue(pl, &SetupRecord::section);
+}
 
-int32_t clsRequire::CurLV(int32_t pl) const { return CurrentValue(pl, &SetupRecord::level); }
+int32_t clsRequire::CurLV(int32_t pl) const {
+    return CurrentValue(pl, &SetupRecord::level);
+}
 
 int32_t clsRequire::CurHazard(int32_t pl) const {
     return gameType_ == GAME_TYPE_A ? 0 : CurrentValue(pl, &SetupRecord::hazard);
 }
 
-int32_t clsRequire::CurMusic() const { return CurrentValue(0, &SetupRecord::music); }
+int32_t clsRequire::CurMusic() const {
+    return CurrentValue(0, &SetupRecord::music);
+}
 
 void clsRequire::SetGameType(int32_t idx) {
     gameType_ = idx == GAME_TYPE_A || idx == GAME_TYPE_B || idx == GAME_2P ? idx : 0;
@@ -60,13 +73,16 @@ void clsRequire::SetGameRequire(const clsScore& cSCR) {
         anyExtra = anyExtra || modeAvailable_[m];
     }
     int32_t& mode = setup_[kRecordA].mode;
-    if (!anyExtra) mode = -1;
-    else if (mode == -1) mode = 0;
+    if (!anyExtra)
+        mode = -1;
+    else if (mode == -1)
+        mode = 0;
     highLevels_ = cSCR.GetHighLevelB();
 }
 
 void clsRequire::SetInitIndex() {
-    for (SetupRecord& r : setup_) r.section = 0;
+    for (SetupRecord& r : setup_)
+        r.section = 0;
 }
 
 void clsRequire::SelectSection(int32_t pl, int32_t dy) {
@@ -78,12 +94,17 @@ void clsRequire::SelectSection(int32_t pl, int32_t dy) {
         section = setup_[kRecordA].mode == -1 ? section ^ 2 : Wrap(section, dy, 3);
         break;
     }
-    case GAME_TYPE_B: setup_[kRecordB].section = Wrap(setup_[kRecordB].section, dy, 3); break;
-    case GAME_2P:
-        if (pl == 0) setup_[kRecord2P].section = (setup_[kRecord2P].section + dy + 4) & 3;
-        else setup_[kRecord2P + 1].section ^= 1; // the second player has level and hazard only
+    case GAME_TYPE_B:
+        setup_[kRecordB].section = Wrap(setup_[kRecordB].section, dy, 3);
         break;
-    default: break;
+    case GAME_2P:
+        if (pl == 0)
+            setup_[kRecord2P].section = (setup_[kRecord2P].section + dy + 4) & 3;
+        else
+            setup_[kRecord2P + 1].section ^= 1; // the second player has level and hazard only
+        break;
+    default:
+        break;
     }
 }
 
@@ -104,25 +125,48 @@ void clsRequire::SelectValue(int32_t pl, int32_t dx) {
     if (!r) return;
     if (gameType_ == GAME_TYPE_A) {
         switch (r->section) {
-        case 0: r->level = Wrap(r->level, dx, 10); break;
-        case 1: r->mode = NextOpenMode(r->mode, dx); break;
-        case 2: r->music = Wrap(r->music, dx, 9); break;
-        default: break;
+        case 0:
+            r->level = Wrap(r->level, dx, 10);
+            break;
+        case 1:
+            r->mode = NextOpenMode(r->mode, dx);
+            break;
+        case 2:
+            r->music = Wrap(r->music, dx, 9);
+            break;
+        default:
+            break;
         }
     } else if (gameType_ == GAME_TYPE_B) {
         switch (r->section) {
-        case 0: r->level = Wrap(r->level, dx, highLevels_ ? 20 : 10); break;
-        case 1: r->hazard = Wrap(r->hazard, dx, 6); break;
-        case 2: r->music = Wrap(r->music, dx, 9); break;
-        default: break;
+        case 0:
+            r->level = Wrap(r->level, dx, highLevels_ ? 20 : 10);
+            break;
+        case 1:
+            r->hazard = Wrap(r->hazard, dx, 6);
+            break;
+        case 2:
+            r->music = Wrap(r->music, dx, 9);
+            break;
+        default:
+            break;
         }
     } else {
         switch (r->section) {
-        case 0: r->level = Wrap(r->level, dx, 10); break;
-        case 1: r->hazard = Wrap(r->hazard, dx, 6); break;
-        case 2: r->line = (r->line + dx + 4) & 3; break;
-        case 3: r->music = Wrap(r->music, dx, 9); break;
-        default: break;
+        case 0:
+            r->level = Wrap(r->level, dx, 10);
+            break;
+        case 1:
+            r->hazard = Wrap(r->hazard, dx, 6);
+            break;
+        case 2:
+            r->line = (r->line + dx + 4) & 3;
+            break;
+        case 3:
+            r->music = Wrap(r->music, dx, 9);
+            break;
+        default:
+            break;
         }
     }
 }

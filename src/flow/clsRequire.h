@@ -13,7 +13,7 @@ class clsScore;
 // Which modes and mission levels are open is derived from the records whenever a setup screen
 // is shown. Nothing here is stored between runs.
 class clsRequire {
-public:
+  public:
     static constexpr int32_t GAME_TYPE_A = 1;
     static constexpr int32_t GAME_TYPE_B = 2;
     static constexpr int32_t GAME_2P = 3;
@@ -51,7 +51,7 @@ public:
     // Remembers a record entry of rank 1 to 10; any other rank keeps the previous one.
     void RankEntry(int32_t ranks);
 
-private:
+  private:
     struct SetupRecord {
         int32_t section = 0;
         int32_t level = 0;

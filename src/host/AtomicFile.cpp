@@ -37,7 +37,8 @@ bool AtomicFile::Write(const std::string& path, const std::string& content) {
     // A temporary left by a killed save is simply written over; one that is no regular file is
     // refused without waiting (a FIFO with no reader fails at once instead of blocking).
     const std::string temp = final + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -4,7 +4,7 @@
 #include <string>
 
 class AtomicFile {
-public:
+  public:
     // Writes the content beside the file and renames it over (through a link, onto its target),
     // so that a write that fails or is cut off (disk full, killed process) leaves the previous
     // file whole. Anything but a regular file under that name is left alone. False when anything

@@ -8,7 +8,7 @@
 
 // The table itself is generated from assets/ at build time, so the program cannot lose its art.
 class EmbeddedAssets {
-public:
+  public:
     struct Entry {
         std::string_view name;
         const unsigned char* data;
@@ -18,6 +18,6 @@ public:
     // The bytes of the named file, or an empty span when it was not embedded.
     static std::span<const unsigned char> Find(std::string_view name);
 
-private:
+  private:
     static const std::vector<Entry>& Table();
 };

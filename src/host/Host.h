@@ -12,7 +12,7 @@ class Surface;
 // Everything the game needs from the platform goes through this interface, so that the rules,
 // screens and sound run alike on the real window (SdlHost) and in virtual time (VirtualHost).
 class Host {
-public:
+  public:
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Warning, Error };
     enum class Answer { Ok, Yes, No };
@@ -80,11 +80,11 @@ public:
     // Music by media command texts and sound effects from memory.
     virtual MediaLayer& Media() = 0;
 
-protected:
+  protected:
     HostEvents* Events() const { return events_; }
     const PadKeys& PadKeyMap() const { return padKeys_; }
 
-private:
+  private:
     HostEvents* events_ = nullptr;
     PadKeys padKeys_;
 };

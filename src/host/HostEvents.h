@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class HostEvents {
-public:
+  public:
     virtual ~HostEvents() = default;
 
     // Key codes are Windows virtual-key codes; shift holds the Shift (1), Ctrl (2) and Alt (4) bits.

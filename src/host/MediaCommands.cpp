@@ -10,7 +10,8 @@
 namespace {
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -30,7 +31,8 @@ bool Split(const std::string& text, std::vector<std::string>& words) {
             continue;
         }
         size_t end = i;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t')
+            ++end;
         words.push_back(text.substr(i, end - i));
         i = end;
     }

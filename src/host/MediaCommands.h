@@ -16,10 +16,10 @@
 // Positions and lengths are in the alias's time format; the tempo of a MIDI file is its first
 // tempo in beats per minute (120 when it names none). The device behind it plays the tracks.
 class MediaCommands : public MediaLayer {
-public:
+  public:
     uint32_t SendString(const std::string& command, std::string& reply) override;
 
-protected:
+  protected:
     // The device: a track is a number it hands out when it opens a file.
     virtual uint32_t OpenTrack(const std::string& path, int& track) = 0;
     virtual uint32_t StartTrack(int track, int32_t fromMs) = 0;
@@ -29,7 +29,7 @@ protected:
     virtual int32_t TrackPositionMs(int track) = 0;
     virtual int32_t TrackLengthMs(int track) = 0;
 
-private:
+  private:
     struct OpenFile {
         int track = 0;
         bool midi = false;

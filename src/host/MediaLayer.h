@@ -9,7 +9,7 @@
 // each answered with a result code (0 = success) and a reply text; sound effects are WAV images
 // played from memory on one channel, a new one replacing the one that plays.
 class MediaLayer {
-public:
+  public:
     // Play flags of a sound from memory, as the sound-effect player keeps them.
     static constexpr uint32_t SND_ASYNC = 1;
     static constexpr uint32_t SND_MEMORY = 4;

@@ -6,10 +6,18 @@
 
 namespace {
 
-uint32_t Be16(std::span<const unsigned char> b, size_t at) { return uint32_t{b[at]} << 8 | b[at + 1]; }
-uint32_t Be32(std::span<const unsigned char> b, size_t at) { return Be16(b, at) << 16 | Be16(b, at + 2); }
-uint32_t Le16(std::span<const unsigned char> b, size_t at) { return uint32_t{b[at + 1]} << 8 | b[at]; }
-uint32_t Le32(std::span<const unsigned char> b, size_t at) { return Le16(b, at + 2) << 16 | Le16(b, at); }
+uint32_t Be16(std::span<const unsigned char> b, size_t at) {
+    return uint32_t{b[at]} << 8 | b[at + 1];
+}
+uint32_t Be32(std::span<const unsigned char> b, size_t at) {
+    return Be16(b, at) << 16 | Be16(b, at + 2);
+}
+uint32_t Le16(std::span<const unsigned char> b, size_t at) {
+    return uint32_t{b[at + 1]} << 8 | b[at];
+}
+uint32_t Le32(std::span<const unsigned char> b, size_t at) {
+    return Le16(b, at + 2) << 16 | Le16(b, at);
+}
 
 enum class JpegWalk { Stopped, End, Broken };
 
@@ -39,7 +47,8 @@ template <typename Visit> JpegWalk WalkJpeg(std::span<const unsigned char> b, Vi
         if (length < 2) return JpegWalk::Broken;
         at += 2 + length;
         if (marker != 0xda) continue;
-        while (at + 1 < b.size() && (b[at] != 0xff || b[at + 1] == 0x00 || (b[at + 1] >= 0xd0 && b[at + 1] <= 0xd7)))
+        while (at + 1 < b.size() &&
+               (b[at] != 0xff || b[at + 1] == 0x00 || (b[at + 1] >= 0xd0 && b[at + 1] <= 0xd7)))
             at += b[at] == 0xff ? 2 : 1;
     }
     return JpegWalk::Broken;
@@ -55,7 +64,8 @@ std::optional<PictureSize::Size> PictureSize::Read(std::span<const unsigned char
 
 bool PictureSize::Acceptable(std::span<const unsigned char> bytes) {
     const auto s = Read(bytes);
-    if (!s || s->width <= 0 || s->height <= 0 || static_cast<long long>(s->width) * s->height > MAX_PIXELS) return false;
+    if (!s || s->width <= 0 || s->height <= 0 || static_cast<long long>(s->width) * s->height > MAX_PIXELS)
+        return false;
     if (Png(bytes)) return PngComplete(bytes);
     if (Bmp(bytes)) return BmpComplete(bytes, *s);
     return JpegComplete(bytes);
@@ -109,9 +119,11 @@ std::optional<PictureSize::Size> PictureSize::Bmp(std::span<const unsigned char>
 std::optional<PictureSize::Size> PictureSize::Jpeg(std::span<const unsigned char> b) {
     std::optional<Size> size;
     WalkJpeg(b, [&](unsigned char marker, size_t at) {
-        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (!frame) return false;
-        if (at + 9 <= b.size()) size = Size{static_cast<int>(Be16(b, at + 7)), static_cast<int>(Be16(b, at + 5))};
+        if (at + 9 <= b.size())
+            size = Size{static_cast<int>(Be16(b, at + 7)), static_cast<int>(Be16(b, at + 5))};
         return true;
     });
     return size;

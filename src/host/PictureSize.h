@@ -8,7 +8,7 @@
 // cannot make the decoder allocate gigabytes. Knows JPEG, BMP and PNG, the formats wallpapers
 // may have.
 class PictureSize {
-public:
+  public:
     struct Size {
         int width = 0;
         int height = 0;
@@ -25,7 +25,7 @@ public:
     // an uncompressed BMP.
     static bool Acceptable(std::span<const unsigned char> bytes);
 
-private:
+  private:
     static std::optional<Size> Png(std::span<const unsigned char> b);
     static bool PngComplete(std::span<const unsigned char> b);
     static bool BmpComplete(std::span<const unsigned char> b, Size size);

@@ -18,7 +18,9 @@ std::optional<std::string> Load(const std::string& path) {
     return std::nullopt;
 }
 
-ProfileText Read(const std::string& path) { return ProfileText(Load(path).value_or(std::string())); }
+ProfileText Read(const std::string& path) {
+    return ProfileText(Load(path).value_or(std::string()));
+}
 
 template <typename Edit> bool Rewrite(const std::string& path, Edit edit) {
     auto text = Load(path);

@@ -8,10 +8,11 @@
 
 // The platform's private-profile operations, on ProfileText. Nothing is cached. A missing or
 // unreadable file reads as empty; a write creates the file and the section when they are missing,
-// replaces the file whole (a write cut off leaves the old one) and reports success. A file larger than kMaxBytes is left alone: reads give the defaults and
-// writes do nothing, so a hostile file can neither exhaust memory nor be truncated.
+// replaces the file whole (a write cut off leaves the old one) and reports success. A file larger than
+// kMaxBytes is left alone: reads give the defaults and writes do nothing, so a hostile file can neither
+// exhaust memory nor be truncated.
 class ProfileFile {
-public:
+  public:
     static constexpr uintmax_t kMaxBytes = 8 * 1024 * 1024;
 
     // GetPrivateProfileInt: the leading decimal number of the value, or fallback.

@@ -15,25 +15,30 @@ std::string HeaderLine(std::string_view section) {
     return line;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
 std::string_view Trim(std::string_view s) {
     s = TrimLeft(s);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The name of a "[section]" line; a header without its closing bracket runs to the line end.
@@ -160,9 +165,12 @@ std::vector<std::string> ProfileText::SectionLines(std::string_view section) con
 void ProfileText::InsertLines(size_t pos, const std::vector<std::string>& lines) {
     std::string block;
     // End the line before pos if it has no line end; a bare CR there only needs its LF.
-    if (pos > 0 && text_[pos - 1] == '\r') block += '\n';
-    else if (pos > 0 && text_[pos - 1] != '\n') block += newline_;
-    for (const std::string& line : lines) block += line + newline_;
+    if (pos > 0 && text_[pos - 1] == '\r')
+        block += '\n';
+    else if (pos > 0 && text_[pos - 1] != '\n')
+        block += newline_;
+    for (const std::string& line : lines)
+        block += line + newline_;
     text_.insert(pos, block);
 }
 

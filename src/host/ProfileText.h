@@ -14,7 +14,7 @@
 // The text is scanned on each call instead of being split into lines, so a hostile file costs
 // no more memory than its own bytes.
 class ProfileText {
-public:
+  public:
     explicit ProfileText(std::string text = {});
 
     // Reads. A missing section or key gives nullopt.
@@ -34,7 +34,7 @@ public:
 
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     // One line: [begin, end) without its terminator; next is where the following line starts.
     struct Line {
         size_t begin;

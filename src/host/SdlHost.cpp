@@ -47,17 +47,27 @@ void UseUtf8Characters() {
 std::optional<Host::PadCommand> CommandOf(Uint8 button) {
     using C = Host::PadCommand;
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return C::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return C::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return C::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return C::Down;
-    case SDL_CONTROLLER_BUTTON_A: return C::TurnLeft;
-    case SDL_CONTROLLER_BUTTON_B: return C::TurnRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return C::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return C::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return C::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return C::Down;
+    case SDL_CONTROLLER_BUTTON_A:
+        return C::TurnLeft;
+    case SDL_CONTROLLER_BUTTON_B:
+        return C::TurnRight;
     case SDL_CONTROLLER_BUTTON_X:
-    case SDL_CONTROLLER_BUTTON_Y: return C::Drop;
-    case SDL_CONTROLLER_BUTTON_START: return C::Decide;
-    case SDL_CONTROLLER_BUTTON_BACK: return C::Cancel;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return C::Drop;
+    case SDL_CONTROLLER_BUTTON_START:
+        return C::Decide;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return C::Cancel;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -92,7 +102,9 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
-int32_t SdlHost::TimeGetTime() { return static_cast<int32_t>(SDL_GetTicks()); }
+int32_t SdlHost::TimeGetTime() {
+    return static_cast<int32_t>(SDL_GetTicks());
+}
 
 void SdlHost::Sleep(int32_t ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
@@ -168,7 +180,8 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     std::string body;
     for (char c : text)
         if (c != '\r') body += c;
-    const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+    const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                          SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                       static_cast<int>(Answer::Ok), "OK"};
     const SDL_MessageBoxButtonData yesNo[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::No), "いいえ"},
@@ -237,10 +250,11 @@ void SdlHost::Present(const Surface& frame) {
     picture.y = (target->h - picture.h) / 2;
     if (picture.x > 0 || picture.y > 0) {
         const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
-        const SDL_Rect bands[] = {{0, 0, target->w, picture.y},
-                                  {0, picture.y + picture.h, target->w, target->h - picture.y - picture.h},
-                                  {0, picture.y, picture.x, picture.h},
-                                  {picture.x + picture.w, picture.y, target->w - picture.x - picture.w, picture.h}};
+        const SDL_Rect bands[] = {
+            {0, 0, target->w, picture.y},
+            {0, picture.y + picture.h, target->w, target->h - picture.y - picture.h},
+            {0, picture.y, picture.x, picture.h},
+            {picture.x + picture.w, picture.y, target->w - picture.x - picture.w, picture.h}};
         SDL_FillRects(target, bands, 4, black);
     }
     if (factor == 1)
@@ -273,7 +287,9 @@ std::string SdlHost::ProgramFolder() {
     return exe.parent_path().string();
 }
 
-std::string SdlHost::SettingsFolder() { return DataFolder::Choose(ProgramFolder()); }
+std::string SdlHost::SettingsFolder() {
+    return DataFolder::Choose(ProgramFolder());
+}
 
 void SdlHost::Pad(const SDL_Event& e, HostEvents* events) {
     switch (e.type) {
@@ -284,16 +300,19 @@ void SdlHost::Pad(const SDL_Event& e, HostEvents* events) {
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         pads_.Removed(e.cdevice.which, events);
-        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+            SDL_GameControllerClose(pad);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (const auto command = CommandOf(e.cbutton.button))
-            pads_.Button(e.cbutton.which, e.cbutton.button, *command, e.type == SDL_CONTROLLERBUTTONDOWN, events);
+            pads_.Button(e.cbutton.which, e.cbutton.button, *command, e.type == SDL_CONTROLLERBUTTONDOWN,
+                         events);
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-            pads_.Stick(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, e.caxis.value, events);
+            pads_.Stick(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, e.caxis.value,
+                        events);
         break;
     default:
         break;

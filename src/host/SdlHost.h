@@ -12,10 +12,10 @@ struct SDL_Window;
 union SDL_Event;
 
 class SdlHost : public Host {
-public:
+  public:
     // Thrown when there is no graphical display to open the window on.
     class NoDisplay : public std::runtime_error {
-    public:
+      public:
         using std::runtime_error::runtime_error;
     };
 
@@ -53,7 +53,7 @@ public:
     // The player a plugged-in pad plays for, by SDL's joystick instance id; -1 for none.
     int PadPlayer(int32_t instance) const { return pads_.Player(instance); }
 
-private:
+  private:
     void Borders(int& top, int& left, int& bottom, int& right);
     // True when the event was one of the host's own keys, which the game never sees.
     bool HostKey(const SDL_Event& e);

@@ -22,7 +22,7 @@ int32_t Milliseconds(double seconds) {
 // Holds standard error shut while the audio device is looked for: the sound libraries print their
 // own complaints on a machine without sound, and the game says it in one line of its own.
 class QuietStderr {
-public:
+  public:
     QuietStderr() : saved_(dup(STDERR_FILENO)) {
         const int null = open("/dev/null", O_WRONLY);
         if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
@@ -36,7 +36,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_;
 };
 
@@ -65,7 +65,8 @@ SdlMedia::~SdlMedia() {
     if (!audio_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [track, music] : tracks_) Mix_FreeMusic(music);
+    for (auto& [track, music] : tracks_)
+        Mix_FreeMusic(music);
     if (sound_) Mix_FreeChunk(sound_);
     Mix_CloseAudio();
     Mix_Quit();

@@ -13,7 +13,7 @@ struct Mix_Chunk;
 // device the layer says so in one line on standard error and stays silent: commands succeed,
 // nothing plays, the mode is always "stopped".
 class SdlMedia : public MediaCommands {
-public:
+  public:
     // Opens the audio device (SDL's audio subsystem is started here and stopped with it).
     SdlMedia();
     ~SdlMedia() override;
@@ -26,7 +26,7 @@ public:
     // Where MIDI finds its instruments.
     static constexpr const char* SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-protected:
+  protected:
     uint32_t OpenTrack(const std::string& path, int& track) override;
     uint32_t StartTrack(int track, int32_t fromMs) override;
     void StopTrack(int track) override;
@@ -35,12 +35,12 @@ protected:
     int32_t TrackPositionMs(int track) override;
     int32_t TrackLengthMs(int track) override;
 
-private:
+  private:
     _Mix_Music* Find(int track) const;
 
     bool audio_ = false;
     std::map<int, _Mix_Music*> tracks_; // null while silent
     int nextTrack_ = 1;
-    int started_ = 0;                   // the track last started on the music stream
-    Mix_Chunk* sound_ = nullptr;        // the effect on channel 0
+    int started_ = 0;            // the track last started on the music stream
+    Mix_Chunk* sound_ = nullptr; // the effect on channel 0
 };

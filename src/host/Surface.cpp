@@ -31,7 +31,9 @@ static_assert(sizeof(wchar_t) == sizeof(uint32_t));
 // A wallpaper file larger than this is no wallpaper.
 constexpr size_t kMaxPictureFile = 256 << 20;
 
-uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+uint32_t Pack(Color c) {
+    return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
 
 // fg weighted a / 255 over bg, each channel rounded. Red and blue are mixed side by side in
 // one word, each in 16 bits of its own, and (v + 128) / 255 is found as (w + (w >> 8)) >> 8
@@ -74,7 +76,8 @@ __m128i Mix4(__m128i solid, __m128i bg, uint32_t four) {
     const __m128i fg = _mm_unpacklo_epi8(solid, zero);
     // (w + (w >> 8)) >> 8 is (w x 257) >> 16 for every w below 65536, one multiply here.
     const auto half = [&](__m128i a16, __m128i bg16) {
-        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(fg, a16), _mm_mullo_epi16(bg16, _mm_sub_epi16(full, a16)));
+        const __m128i v =
+            _mm_add_epi16(_mm_mullo_epi16(fg, a16), _mm_mullo_epi16(bg16, _mm_sub_epi16(full, a16)));
         return _mm_mulhi_epu16(_mm_add_epi16(v, round), by257);
     };
     const __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(bg, zero));
@@ -99,7 +102,8 @@ void BlendRow(const uint8_t* cov, uint32_t* out, int from, int to, uint32_t soli
         _mm_storeu_si128(at, four == 0xffffffff ? solid4 : Mix4(solid4, _mm_loadu_si128(at), four));
     }
 #endif
-    for (; x < to; ++x) BlendPixel(cov[x], solid, out[x]);
+    for (; x < to; ++x)
+        BlendPixel(cov[x], solid, out[x]);
 }
 
 // One output pixel's share of the source pixels along one axis.
@@ -119,7 +123,8 @@ std::vector<Tap> Taps(int from, int to) {
             const double lo = i * scale, hi = (i + 1) * scale;
             t.first = static_cast<int>(lo);
             for (int j = t.first; j < from && j < hi; ++j)
-                t.weights.push_back(static_cast<float>((std::min<double>(j + 1, hi) - std::max<double>(j, lo)) / scale));
+                t.weights.push_back(
+                    static_cast<float>((std::min<double>(j + 1, hi) - std::max<double>(j, lo)) / scale));
         } else {
             const double centre = std::clamp((i + 0.5) * scale - 0.5, 0.0, from - 1.0);
             t.first = static_cast<int>(centre);
@@ -151,7 +156,9 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     return *this;
 }
 
-Surface::~Surface() { SDL_FreeSurface(surface_); }
+Surface::~Surface() {
+    SDL_FreeSurface(surface_);
+}
 
 std::optional<Surface> Surface::Load(const std::string& path) {
     RegularFile::Error error = 0;
@@ -172,8 +179,12 @@ std::optional<Surface> Surface::Load(std::span<const unsigned char> bytes) {
     return Surface(converted);
 }
 
-int Surface::Width() const { return surface_->w; }
-int Surface::Height() const { return surface_->h; }
+int Surface::Width() const {
+    return surface_->w;
+}
+int Surface::Height() const {
+    return surface_->h;
+}
 
 uint32_t* Surface::Row(int y) const {
     return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch);
@@ -195,12 +206,14 @@ void Surface::FillRect(int x, int y, int w, int h, Color c) {
     const int x1 = std::min(x + w, Width()), y1 = std::min(y + h, Height());
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t p = Pack(c);
-    for (int row = y0; row < y1; ++row) FillRow(Row(row) + x0, x1 - x0, p);
+    for (int row = y0; row < y1; ++row)
+        FillRow(Row(row) + x0, x1 - x0, p);
 }
 
 // One pass over the rows, each pixel written once with the colour the three steps leave there;
 // a box with no inside has no rows of its own and takes the steps one by one.
-void Surface::FillBevelledRect(int x, int y, int w, int h, Color outline, Color fill, Color topLeft, Color bottomRight) {
+void Surface::FillBevelledRect(int x, int y, int w, int h, Color outline, Color fill, Color topLeft,
+                               Color bottomRight) {
     if (w <= 0 || h <= 0) {
         const Point left[] = {{x - 1, y + h}, {x - 1, y - 1}, {x + w, y - 1}};
         const Point right[] = {{x, y + h}, {x + w, y + h}, {x + w, y - 2}};
@@ -208,7 +221,8 @@ void Surface::FillBevelledRect(int x, int y, int w, int h, Color outline, Color 
         Polyline(right, bottomRight);
         return;
     }
-    const uint32_t frame = Pack(outline), inside = Pack(fill), light = Pack(topLeft), shade = Pack(bottomRight);
+    const uint32_t frame = Pack(outline), inside = Pack(fill), light = Pack(topLeft),
+                   shade = Pack(bottomRight);
     const int width = Width(), y0 = std::max(y - 1, 0), y1 = std::min(y + h + 1, Height());
     for (int row = y0; row < y1; ++row) {
         uint32_t* const pixels = Row(row);
@@ -275,7 +289,8 @@ void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, in
     const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
     const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
     const uint32_t solid = Pack(c);
-    for (int y = y0; y < y1; ++y) BlendRow(coverage + y * pitch, Row(dy + y) + dx, x0, x1, solid);
+    for (int y = y0; y < y1; ++y)
+        BlendRow(coverage + y * pitch, Row(dy + y) + dx, x0, x1, solid);
 }
 
 // Both surfaces share one format, so a copy is one memory move per row; done here rather than
@@ -291,7 +306,8 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
     if (w <= 0 || h <= 0) return;
     if (&src != this && w == kBlock) {
         // A whole block texture: rows of a fixed size, which the compiler copies inline.
-        for (int j = 0; j < h; ++j) std::memcpy(Row(dy + j) + dx, src.Row(sy + j) + sx, kBlock * sizeof(uint32_t));
+        for (int j = 0; j < h; ++j)
+            std::memcpy(Row(dy + j) + dx, src.Row(sy + j) + sx, kBlock * sizeof(uint32_t));
         return;
     }
     const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
@@ -321,7 +337,8 @@ void Surface::DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bott
         }
     }
 #endif
-    for (; x < w; ++x) top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = in[x];
+    for (; x < w; ++x)
+        top[2 * x] = top[2 * x + 1] = bottom[2 * x] = bottom[2 * x + 1] = in[x];
 }
 
 // Other factors widen each source row once and copy it for the further rows of its squares.
@@ -335,7 +352,8 @@ void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx
     }
     if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
     const auto row = [](SDL_Surface* s, int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+        return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) +
+                                           static_cast<ptrdiff_t>(y) * s->pitch);
     };
     for (int y = 0; y < src->h; ++y) {
         const uint32_t* in = row(src, y);
@@ -344,7 +362,8 @@ void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx
             DoubleRow(in, src->w, first, row(dst, dy + y * 2 + 1) + dx);
             continue;
         }
-        for (int x = 0; x < src->w; ++x) std::fill_n(first + x * factor, factor, in[x]);
+        for (int x = 0; x < src->w; ++x)
+            std::fill_n(first + x * factor, factor, in[x]);
         for (int k = 1; k < factor; ++k)
             std::memcpy(row(dst, dy + y * factor + k) + dx, first, static_cast<size_t>(w) * sizeof(uint32_t));
     }
@@ -408,7 +427,9 @@ void Surface::StretchHalftone(const Surface& src, int dx, int dy, int w, int h) 
     }
 }
 
-bool Surface::SavePng(const std::string& path) const { return IMG_SavePNG(surface_, path.c_str()) == 0; }
+bool Surface::SavePng(const std::string& path) const {
+    return IMG_SavePNG(surface_, path.c_str()) == 0;
+}
 
 bool Surface::SaveJpg(const std::string& path, int quality) const {
     return IMG_SaveJPG(surface_, path.c_str(), quality) == 0;

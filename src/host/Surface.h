@@ -13,7 +13,7 @@ struct SDL_Surface;
 // Move-only owner of a software surface. Every surface of the game shares one pixel format,
 // so copies between them are plain opaque copies.
 class Surface {
-public:
+  public:
     struct Point {
         int x = 0;
         int y = 0;
@@ -43,7 +43,8 @@ public:
     // topLeft along its left and top and bottomRight along its bottom and right. The top-right
     // corner belongs to the right-hand line and the bottom-left corner to the left-hand one, so
     // boxes at a pitch of w + 2 touch exactly.
-    void FillBevelledRect(int x, int y, int w, int h, Color outline, Color fill, Color topLeft, Color bottomRight);
+    void FillBevelledRect(int x, int y, int w, int h, Color outline, Color fill, Color topLeft,
+                          Color bottomRight);
     // Lines from point to point, one pixel wide; the last point itself is not drawn.
     void Polyline(std::span<const Point> points, Color c);
     // Tints the colour into the w x h block at (dx, dy), weighted by each coverage byte (0..255).
@@ -62,7 +63,7 @@ public:
     bool SaveJpg(const std::string& path, int quality) const;
     bool SaveBmp24(const std::string& path) const;
 
-private:
+  private:
     friend class SdlHost;
     explicit Surface(SDL_Surface* adopted);
     // BlitScaled between raw surfaces, so that the host can enlarge into the window's own surface.

@@ -48,7 +48,9 @@ std::string FindFace() {
 #ifdef __SANITIZE_ADDRESS__
 // Fontconfig drops a few hundred bytes of its parsed configuration files for good; that is the
 // library's, not ours, so the leak checker of the sanitized builds is told to let it be.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 TextRenderer::TextRenderer() {
@@ -59,7 +61,8 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [points, face] : faces_) TTF_CloseFont(face.font);
+    for (auto& [points, face] : faces_)
+        TTF_CloseFont(face.font);
     TTF_Quit();
 }
 
@@ -78,9 +81,13 @@ TextRenderer::Face& TextRenderer::FaceOf(int points) {
     return faces_.emplace(points, face).first->second;
 }
 
-int TextRenderer::CellWidth(int points) { return FaceOf(points).cell; }
+int TextRenderer::CellWidth(int points) {
+    return FaceOf(points).cell;
+}
 
-int TextRenderer::LineHeight(int points) { return FaceOf(points).height; }
+int TextRenderer::LineHeight(int points) {
+    return FaceOf(points).height;
+}
 
 int TextRenderer::Cells(char32_t ch) {
     if (ch < 0x80) return 1;
@@ -94,10 +101,14 @@ char32_t TextRenderer::NextChar(std::string_view text, size_t& at) {
     if (lead < 0x80) return lead;
     int extra = 0;
     char32_t ch = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) extra = 1, ch = lead & 0x1f;
-    else if (lead >= 0xe0 && lead <= 0xef) extra = 2, ch = lead & 0x0f;
-    else if (lead >= 0xf0 && lead <= 0xf4) extra = 3, ch = lead & 0x07;
-    else return U'\uFFFD';
+    if (lead >= 0xc2 && lead <= 0xdf)
+        extra = 1, ch = lead & 0x1f;
+    else if (lead >= 0xe0 && lead <= 0xef)
+        extra = 2, ch = lead & 0x0f;
+    else if (lead >= 0xf0 && lead <= 0xf4)
+        extra = 3, ch = lead & 0x07;
+    else
+        return U'\uFFFD';
     for (int i = 0; i < extra; ++i) {
         if (at >= text.size() || (byte(at) & 0xc0) != 0x80) return U'\uFFFD';
         ch = ch << 6 | (byte(at++) & 0x3f);
@@ -114,10 +125,14 @@ void TextRenderer::TrimBlankRows(Glyph& glyph) {
         return std::any_of(row, row + glyph.width, [](uint8_t c) { return c != 0; });
     };
     int first = 0, last = glyph.height;
-    while (first < last && !inked(first)) ++first;
-    while (last > first && !inked(last - 1)) --last;
-    glyph.coverage.erase(glyph.coverage.begin() + static_cast<ptrdiff_t>(last) * glyph.width, glyph.coverage.end());
-    glyph.coverage.erase(glyph.coverage.begin(), glyph.coverage.begin() + static_cast<ptrdiff_t>(first) * glyph.width);
+    while (first < last && !inked(first))
+        ++first;
+    while (last > first && !inked(last - 1))
+        --last;
+    glyph.coverage.erase(glyph.coverage.begin() + static_cast<ptrdiff_t>(last) * glyph.width,
+                         glyph.coverage.end());
+    glyph.coverage.erase(glyph.coverage.begin(),
+                         glyph.coverage.begin() + static_cast<ptrdiff_t>(first) * glyph.width);
     glyph.top = first;
     glyph.height = last - first;
 }
@@ -140,8 +155,11 @@ const TextRenderer::Glyph& TextRenderer::GlyphOf(int points, char32_t ch) {
             glyph.height = argb->h;
             glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
             for (int y = 0; y < argb->h; ++y) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-                const auto at = [&](int x) { return x >= 0 && x < argb->w ? static_cast<int>(row[x] >> 24) : 0; };
+                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                                  y * argb->pitch);
+                const auto at = [&](int x) {
+                    return x >= 0 && x < argb->w ? static_cast<int>(row[x] >> 24) : 0;
+                };
                 for (int x = 0; x < glyph.width; ++x)
                     glyph.coverage[static_cast<size_t>(y) * glyph.width + x] =
                         static_cast<uint8_t>(std::min(255, at(x) + at(x - kStrike)));
@@ -161,7 +179,8 @@ void TextRenderer::Draw(Surface& target, std::string_view text, int x, int y, in
         if (ch != U' ') {
             const Glyph& g = GlyphOf(points, ch);
             if (!g.coverage.empty())
-                target.BlendCoverage(g.coverage.data(), g.width, g.height, g.width, x + g.offset, y + g.top, colour);
+                target.BlendCoverage(g.coverage.data(), g.width, g.height, g.width, x + g.offset, y + g.top,
+                                     colour);
         }
         x += Cells(ch) * cell;
     }

@@ -19,7 +19,7 @@ struct _TTF_Font;
 // and English lines line up. Each glyph is rendered once per size and kept, so drawing a text
 // that was drawn before allocates nothing.
 class TextRenderer {
-public:
+  public:
     // Throws std::runtime_error when the face cannot be found or opened.
     TextRenderer();
     ~TextRenderer();
@@ -37,7 +37,7 @@ public:
     // Decodes one character at `at` and moves past it; U+FFFD for a broken sequence.
     static char32_t NextChar(std::string_view text, size_t& at);
 
-private:
+  private:
     struct Face {
         _TTF_Font* font = nullptr;
         int cell = 0;

@@ -46,11 +46,17 @@ void VirtualHost::RepaintAt(int32_t time) {
     Schedule(time, [this] { Events()->Repaint(); });
 }
 
-void VirtualHost::CallAt(int32_t time, std::function<void()> action) { Schedule(time, std::move(action)); }
+void VirtualHost::CallAt(int32_t time, std::function<void()> action) {
+    Schedule(time, std::move(action));
+}
 
-void VirtualHost::QueueAnswer(Answer answer) { answers_.push_back(answer); }
+void VirtualHost::QueueAnswer(Answer answer) {
+    answers_.push_back(answer);
+}
 
-void VirtualHost::QueueClose() { answers_.push_back(std::nullopt); }
+void VirtualHost::QueueClose() {
+    answers_.push_back(std::nullopt);
+}
 
 void VirtualHost::Sleep(int32_t ms) {
     ++sleepCalls_;

@@ -17,7 +17,7 @@
 // script runs dry while the game waits for events, or virtual time passes its limit, the window
 // is closed so that every run ends.
 class VirtualHost : public Host {
-public:
+  public:
     struct Box {
         std::string text;
         std::string caption;
@@ -85,7 +85,7 @@ public:
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 31;
 
-private:
+  private:
     struct Event {
         int32_t time;
         std::function<void()> deliver;
@@ -100,7 +100,7 @@ private:
     int32_t now_ = 1'000'000;
     int32_t timeLimit_ = 1'000'000 + 6 * 3600 * 1000;
     int timerPeriod_ = 0;
-    std::vector<Event> script_; // kept sorted by time, stable for equal times
+    std::vector<Event> script_;                 // kept sorted by time, stable for equal times
     std::deque<std::optional<Answer>> answers_; // none: close the window
     std::vector<Box> boxes_;
     int doEventsCalls_ = 0;

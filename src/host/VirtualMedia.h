@@ -9,7 +9,7 @@
 // audio (RIFF, OggS, MThd, ID3, fLaC or an MPEG frame); a track that was started plays until it
 // is stopped or the test ends it with EndTrack. Positions and lengths are always 0.
 class VirtualMedia : public MediaCommands {
-public:
+  public:
     struct Sound {
         std::vector<uint8_t> image;
         uint32_t flags;
@@ -28,7 +28,7 @@ public:
     // The playing track runs out.
     void EndTrack() { playing_ = 0; }
 
-protected:
+  protected:
     uint32_t OpenTrack(const std::string& path, int& track) override;
     uint32_t StartTrack(int track, int32_t fromMs) override;
     void StopTrack(int track) override;
@@ -37,7 +37,7 @@ protected:
     int32_t TrackPositionMs(int) override { return 0; }
     int32_t TrackLengthMs(int) override { return 0; }
 
-private:
+  private:
     std::vector<std::string> commands_;
     std::vector<Sound> sounds_;
     std::map<int, std::string> tracks_; // open tracks and their files

@@ -13,12 +13,15 @@ constexpr int PLAYER2_FIRST_SLOT = 9;
 constexpr int SLOTS_PER_PLAYER = 9;
 
 // The slot of a player's game key; may lie outside the map.
-int32_t SlotOf(int32_t plIndex, int32_t KeyNumber) { return plIndex * SLOTS_PER_PLAYER + KeyNumber - 1; }
+int32_t SlotOf(int32_t plIndex, int32_t KeyNumber) {
+    return plIndex * SLOTS_PER_PLAYER + KeyNumber - 1;
+}
 
 } // namespace
 
 clsKeyCtrl::clsKeyCtrl() {
-    for (int code = 0; code < 256; ++code) keyEnable_[code] = !KeyLabel(code).empty();
+    for (int code = 0; code < 256; ++code)
+        keyEnable_[code] = !KeyLabel(code).empty();
     std::error_code ec;
     const uintmax_t length = std::filesystem::file_size(SettingsPath(), ec);
     if (ec) {
@@ -39,38 +42,70 @@ clsKeyCtrl::clsKeyCtrl() {
 
 std::string clsKeyCtrl::KeyLabel(int keyCode) {
     switch (keyCode) {
-    case 13: return "Enter";
-    case 19: return "Pause";
-    case 27: return "Esc";
-    case 32: return "Space";
-    case 33: return "PageUp";
-    case 34: return "PageDn";
-    case 35: return "End";
-    case 36: return "Home";
-    case 37: return "←";
-    case 38: return "↑";
-    case 39: return "→";
-    case 40: return "↓";
-    case 45: return "Ins";
-    case 46: return "Del";
-    case 106: return "Num*";
-    case 107: return "Num+";
-    case 109: return "Num-";
-    case 110: return "Num.";
-    case 111: return "Num/";
-    case 186: return "*";
-    case 187: return "+";
-    case 188: return "<";
-    case 189: return "=";
-    case 190: return ">";
-    case 191: return "?";
-    case 192: return "@";
-    case 219: return "{";
-    case 220: return "|";
-    case 221: return "}";
-    case 222: return "^";
-    case 226: return "_";
-    default: break;
+    case 13:
+        return "Enter";
+    case 19:
+        return "Pause";
+    case 27:
+        return "Esc";
+    case 32:
+        return "Space";
+    case 33:
+        return "PageUp";
+    case 34:
+        return "PageDn";
+    case 35:
+        return "End";
+    case 36:
+        return "Home";
+    case 37:
+        return "←";
+    case 38:
+        return "↑";
+    case 39:
+        return "→";
+    case 40:
+        return "↓";
+    case 45:
+        return "Ins";
+    case 46:
+        return "Del";
+    case 106:
+        return "Num*";
+    case 107:
+        return "Num+";
+    case 109:
+        return "Num-";
+    case 110:
+        return "Num.";
+    case 111:
+        return "Num/";
+    case 186:
+        return "*";
+    case 187:
+        return "+";
+    case 188:
+        return "<";
+    case 189:
+        return "=";
+    case 190:
+        return ">";
+    case 191:
+        return "?";
+    case 192:
+        return "@";
+    case 219:
+        return "{";
+    case 220:
+        return "|";
+    case 221:
+        return "}";
+    case 222:
+        return "^";
+    case 226:
+        return "_";
+    default:
+        break;
     }
     if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z'))
         return std::string(1, static_cast<char>(keyCode));
@@ -83,7 +118,9 @@ size_t clsKeyCtrl::CodeIndex(int16_t KeyCode) {
     return static_cast<size_t>(KeyCode);
 }
 
-bool clsKeyCtrl::Enable(int16_t KeyCode) const { return keyEnable_[CodeIndex(KeyCode)]; }
+bool clsKeyCtrl::Enable(int16_t KeyCode) const {
+    return keyEnable_[CodeIndex(KeyCode)];
+}
 
 std::string clsKeyCtrl::Label(int16_t KeyCode) const {
     return keyEnable_[CodeIndex(KeyCode)] ? KeyLabel(KeyCode) : std::string();
@@ -94,7 +131,9 @@ bool clsKeyCtrl::IsEnableSetting(int32_t plIndex, int32_t KeyNumber) const {
     return slot >= 0 && slot < SLOTS && keyValid_[slot];
 }
 
-bool clsKeyCtrl::IsEnableKeyMap() { return CheckKeyMap(); }
+bool clsKeyCtrl::IsEnableKeyMap() {
+    return CheckKeyMap();
+}
 
 bool clsKeyCtrl::CheckKeyMap() {
     keyValid_.fill(true);
@@ -121,35 +160,58 @@ const clsKeyCtrl::KeyStatusRecord& clsKeyCtrl::Status(int32_t pIdx) const {
     return const_cast<clsKeyCtrl*>(this)->Status(pIdx);
 }
 
-void clsKeyCtrl::KeyLockTotal(int32_t pIdx, bool lock) { Status(pIdx).total = lock; }
+void clsKeyCtrl::KeyLockTotal(int32_t pIdx, bool lock) {
+    Status(pIdx).total = lock;
+}
 
-void clsKeyCtrl::KeyLockDown(int32_t pIdx) { Status(pIdx).downLock = true; }
+void clsKeyCtrl::KeyLockDown(int32_t pIdx) {
+    Status(pIdx).downLock = true;
+}
 
-void clsKeyCtrl::KeyLockFall(int32_t pIdx) { Status(pIdx).fallLock = true; }
+void clsKeyCtrl::KeyLockFall(int32_t pIdx) {
+    Status(pIdx).fallLock = true;
+}
 
-void clsKeyCtrl::InitKeyStatus() { keyStatus_ = {}; }
+void clsKeyCtrl::InitKeyStatus() {
+    keyStatus_ = {};
+}
 
 bool clsKeyCtrl::IsKeyDown(int32_t pIdx, int32_t keys) const {
     const KeyStatusRecord& s = Status(pIdx);
     if (s.total) return false;
     switch (keys) {
-    case TK_LEFT: return s.left;
-    case TK_RIGHT: return s.right;
-    case TK_LTURN: return s.lturn;
-    case TK_RTURN: return s.rturn;
-    case TK_DOWN: return s.down && !s.downLock;
-    case TK_FALL: return s.fall && !s.fallLock;
-    default: return false;
+    case TK_LEFT:
+        return s.left;
+    case TK_RIGHT:
+        return s.right;
+    case TK_LTURN:
+        return s.lturn;
+    case TK_RTURN:
+        return s.rturn;
+    case TK_DOWN:
+        return s.down && !s.downLock;
+    case TK_FALL:
+        return s.fall && !s.fallLock;
+    default:
+        return false;
     }
 }
 
 void clsKeyCtrl::SetKeyPress(int32_t pIdx, int32_t keys, bool mode) {
     KeyStatusRecord& s = Status(pIdx);
     switch (keys) {
-    case TK_LEFT: s.left = mode; break;
-    case TK_RIGHT: s.right = mode; break;
-    case TK_LTURN: s.lturn = mode; break;
-    case TK_RTURN: s.rturn = mode; break;
+    case TK_LEFT:
+        s.left = mode;
+        break;
+    case TK_RIGHT:
+        s.right = mode;
+        break;
+    case TK_LTURN:
+        s.lturn = mode;
+        break;
+    case TK_RTURN:
+        s.rturn = mode;
+        break;
     case TK_DOWN:
         s.down = mode;
         if (!mode) s.downLock = false;
@@ -158,7 +220,8 @@ void clsKeyCtrl::SetKeyPress(int32_t pIdx, int32_t keys, bool mode) {
         s.fall = mode;
         if (!mode) s.fallLock = false;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -169,7 +232,9 @@ int16_t clsKeyCtrl::PadKey(int32_t plIndex, int32_t KeyNumber) const {
     return keyMap_[static_cast<size_t>(slot)];
 }
 
-std::string clsKeyCtrl::SettingsPath() const { return IniFiler::SettingsPath(G_Basic::DataPath()); }
+std::string clsKeyCtrl::SettingsPath() const {
+    return IniFiler::SettingsPath(G_Basic::DataPath());
+}
 
 bool clsKeyCtrl::LoadKeyMap() {
     IniFiler ini;

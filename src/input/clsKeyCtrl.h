@@ -9,12 +9,12 @@ class clsSP;
 
 // Turns the window's virtual-key codes into (player, game key) through a map of sixteen slots:
 // slots 0-8 are player 1's TK_LEFT .. TK_ESC, slots 9-15 player 2's TK_LEFT .. TK_FALL. The map
-// lives in the "KEY" section of falKRIM.ini in the data folder (G_Basic::DataPath). Per player it remembers the
-// held playing keys and three locks the play loop sets: total (all keys off), down and drop (off
-// until the key is released). Player indices outside 0..1, and key codes outside 0..255 in
-// Enable and Label, throw std::out_of_range.
+// lives in the "KEY" section of falKRIM.ini in the data folder (G_Basic::DataPath). Per player it remembers
+// the held playing keys and three locks the play loop sets: total (all keys off), down and drop (off until
+// the key is released). Player indices outside 0..1, and key codes outside 0..255 in Enable and Label, throw
+// std::out_of_range.
 class clsKeyCtrl {
-public:
+  public:
     // Game-key numbers.
     static constexpr int32_t TK_LEFT = 1;
     static constexpr int32_t TK_RIGHT = 2;
@@ -30,11 +30,11 @@ public:
     static constexpr int SLOTS = 16;
     using KeyMapArray = std::array<uint8_t, SLOTS>;
     // The map written on the first start, and its names in the settings file, by slot.
-    static constexpr KeyMapArray DEFAULT_KEYMAP = {86, 78, 71, 66, 90, 88, 32, 13, 27,
-                                                   37, 39, 38, 40, 188, 190, 76};
+    static constexpr KeyMapArray DEFAULT_KEYMAP = {86, 78, 71, 66, 90, 88,  32,  13,
+                                                   27, 37, 39, 38, 40, 188, 190, 76};
     static constexpr std::array<const char*, SLOTS> SLOT_NAMES = {
-        "P1_LEFT", "P1_RIGHT", "P1_UP",    "P1_DOWN",  "P1_LTURN", "P1_RTURN", "P1_FALL", "P0_ENTER",
-        "P0_ESC",  "P2_LEFT",  "P2_RIGHT", "P2_UP",    "P2_DOWN",  "P2_LTURN", "P2_RTURN", "P2_FALL"};
+        "P1_LEFT", "P1_RIGHT", "P1_UP",    "P1_DOWN", "P1_LTURN", "P1_RTURN", "P1_FALL",  "P0_ENTER",
+        "P0_ESC",  "P2_LEFT",  "P2_RIGHT", "P2_UP",   "P2_DOWN",  "P2_LTURN", "P2_RTURN", "P2_FALL"};
 
     // Creation reads the settings file; when it is missing the default map is written first, and
     // when its map cannot be read the default map replaces it. An empty file leaves the map empty.
@@ -81,7 +81,7 @@ public:
     // ends with a flip (src/render/clsKeyCtrl_paint.cpp).
     void PaintConfig(int32_t cur, bool isWait);
 
-private:
+  private:
     // One player's held keys and locks.
     struct KeyStatusRecord {
         bool total = false;

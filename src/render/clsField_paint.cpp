@@ -83,7 +83,8 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.NextX, pf.NextY, pf.NextW, pf.NextH);
     sp_->PaintTexture(clsSP::TEXTURE_NEXT, pf.NextX + 15, pf.NextY + 8);
     // The I and O pieces start 8 pixels further left than the others.
-    const int32_t nextLeft = pf.NextType == clsMap::TYPE_I || pf.NextType == clsMap::TYPE_O ? pf.NextX + 8 : pf.NextX + 16;
+    const int32_t nextLeft =
+        pf.NextType == clsMap::TYPE_I || pf.NextType == clsMap::TYPE_O ? pf.NextX + 8 : pf.NextX + 16;
     maps_[static_cast<size_t>(p)].PaintBlock(nextLeft, pf.NextY + 48, pf.NextType, 0);
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.PanelX, pf.PanelY, pf.PanelW, pf.PanelH);
     if (playMode_ == PLAYMODE_2PLAY)

@@ -1,6 +1,6 @@
 // Painting of a well: its cells, the clearing animation of marked rows, and a piece preview.
-#include "rules/clsMap.h"
 #include "render/clsSP.h"
+#include "rules/clsMap.h"
 
 // A marked row blinks for steps 0..10 (shown on even steps), then loses one column on each side
 // of its middle per step until it is gone at step 10 + FWidth / 2.
@@ -19,8 +19,10 @@ void clsMap::PaintMap(int32_t clsCount) {
                 rightStart = half + 1 + gap;
             }
         }
-        for (int32_t col = 1; col <= leftEnd; ++col) PaintCell(col, row);
-        for (int32_t col = rightStart; col <= fWidth_; ++col) PaintCell(col, row);
+        for (int32_t col = 1; col <= leftEnd; ++col)
+            PaintCell(col, row);
+        for (int32_t col = rightStart; col <= fWidth_; ++col)
+            PaintCell(col, row);
     }
 }
 

@@ -43,7 +43,9 @@ constexpr std::array<clsSP::Rect, 15> kLabels{{
     {0, 55, 24, 24},
 }};
 
-bool IsBevelled(int32_t boxType) { return boxType >= clsSP::BOXTYPE_DISABLE && boxType <= clsSP::BOXTYPE_ACTIVE; }
+bool IsBevelled(int32_t boxType) {
+    return boxType >= clsSP::BOXTYPE_DISABLE && boxType <= clsSP::BOXTYPE_ACTIVE;
+}
 
 } // namespace
 
@@ -53,12 +55,15 @@ clsSP::Rect clsSP::TextureRect(int32_t id) {
     return {};
 }
 
-Color clsSP::TextColor(int32_t boxType) { return kBoxes.at(static_cast<size_t>(boxType - 1)).text; }
+Color clsSP::TextColor(int32_t boxType) {
+    return kBoxes.at(static_cast<size_t>(boxType - 1)).text;
+}
 
 void clsSP::SetPictureBox(const std::array<Surface*, 10>& surfaces) {
     back_ = surfaces[1];
     sheet_ = surfaces[2];
-    for (size_t i = 0; i < walls_.size(); ++i) walls_[i] = surfaces[3 + i];
+    for (size_t i = 0; i < walls_.size(); ++i)
+        walls_[i] = surfaces[3 + i];
 }
 
 // A bevelled type fills its area in one colour, outline included, and leaves the shade as the
@@ -96,9 +101,13 @@ void clsSP::PaintPiece(int32_t mapVal, int32_t x, int32_t y, int32_t xIdx, int32
     BlitTexture(mapVal, x + 16 * xIdx, y + 16 * yIdx);
 }
 
-void clsSP::PaintTexture(int32_t txIndex, int32_t x, int32_t y) { BlitTexture(txIndex, x, y); }
+void clsSP::PaintTexture(int32_t txIndex, int32_t x, int32_t y) {
+    BlitTexture(txIndex, x, y);
+}
 
-void clsSP::Flip() { G_Basic::host().Present(*back_); }
+void clsSP::Flip() {
+    G_Basic::host().Present(*back_);
+}
 
 void clsSP::BlitTexture(int32_t id, int32_t x, int32_t y) {
     const Rect r = TextureRect(id);

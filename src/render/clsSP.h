@@ -15,7 +15,7 @@ class Surface;
 // only keeps references to them. Fore colour, fill colour and font size persist from one
 // operation to the next, as on a drawing surface.
 class clsSP {
-public:
+  public:
     // Box types: fill and bevel colours of PaintBoxArea, text colours of PaintString.
     static constexpr int32_t BOXTYPE_DISABLE = 1;
     static constexpr int32_t BOXTYPE_ENABLE = 2;
@@ -68,7 +68,7 @@ public:
     // Shows the back buffer in the window.
     void Flip();
 
-private:
+  private:
     void BlitTexture(int32_t id, int32_t x, int32_t y);
 
     Surface* back_ = nullptr;

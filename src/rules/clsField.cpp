@@ -17,13 +17,15 @@ struct WellSize {
 };
 
 // Well size per play mode, PLAYMODE_DEMO to PLAYMODE_2PLAY.
-constexpr WellSize kWellSizes[] = {{40, 30}, {10, 20}, {14, 20}, {20, 20}, {30, 20}, {10, 20}, {10, 20}, {10, 20}};
+constexpr WellSize kWellSizes[] = {{40, 30}, {10, 20}, {14, 20}, {20, 20},
+                                   {30, 20}, {10, 20}, {10, 20}, {10, 20}};
 
 } // namespace
 
 void clsField::ClassSP(clsSP* sp) {
     sp_ = sp;
-    for (clsMap& map : maps_) map.ClassSP(sp);
+    for (clsMap& map : maps_)
+        map.ClassSP(sp);
 }
 
 void clsField::SetField(int32_t games, int32_t lineNum) {
@@ -64,8 +66,10 @@ void clsField::LayOut(int32_t pIdx, int32_t w, int32_t h) {
 
 void clsField::ShuffleSequence() {
     const int32_t perType = SEQ_LENGTH / clsMap::TYPES;
-    for (int32_t i = 0; i < SEQ_LENGTH; ++i) pieceSeq_[i] = i / perType;
-    for (int32_t i = 0; i < SEQ_LENGTH; ++i) std::swap(pieceSeq_[i], pieceSeq_[G_Basic::RandomBelow(SEQ_LENGTH)]);
+    for (int32_t i = 0; i < SEQ_LENGTH; ++i)
+        pieceSeq_[i] = i / perType;
+    for (int32_t i = 0; i < SEQ_LENGTH; ++i)
+        std::swap(pieceSeq_[i], pieceSeq_[G_Basic::RandomBelow(SEQ_LENGTH)]);
     pieceSeq_[SEQ_LENGTH] = pieceSeq_[0];
 }
 
@@ -96,14 +100,26 @@ void clsField::ApplyMove(PlayerField& p, int32_t arrows) {
     p.PieceTurn = at.turn;
 }
 
-clsMap& clsField::SharedRuleMap(int32_t pIdx) { return maps_.at(playMode_ == PLAYMODE_2PLAY ? pIdx : 0); }
+clsMap& clsField::SharedRuleMap(int32_t pIdx) {
+    return maps_.at(playMode_ == PLAYMODE_2PLAY ? pIdx : 0);
+}
 
-void clsField::SetHazard(int32_t pIdx, int32_t hz) { SharedRuleMap(pIdx).SetHazard(hz); }
+void clsField::SetHazard(int32_t pIdx, int32_t hz) {
+    SharedRuleMap(pIdx).SetHazard(hz);
+}
 
-int32_t clsField::CheckClearLine(int32_t pIdx) { return SharedRuleMap(pIdx).LineCheck(); }
+int32_t clsField::CheckClearLine(int32_t pIdx) {
+    return SharedRuleMap(pIdx).LineCheck();
+}
 
-void clsField::LineClear(int32_t pIdx) { SharedRuleMap(pIdx).LineClear(); }
+void clsField::LineClear(int32_t pIdx) {
+    SharedRuleMap(pIdx).LineClear();
+}
 
-void clsField::LineLift(int32_t pIdx, int32_t clsNum) { maps_.at(pIdx).LineLift(clsNum); }
+void clsField::LineLift(int32_t pIdx, int32_t clsNum) {
+    maps_.at(pIdx).LineLift(clsNum);
+}
 
-void clsField::ExecGameover(int32_t pIdx, int32_t cnt) { maps_.at(pIdx).LineFill(cnt); }
+void clsField::ExecGameover(int32_t pIdx, int32_t cnt) {
+    maps_.at(pIdx).LineFill(cnt);
+}

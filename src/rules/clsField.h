@@ -17,7 +17,7 @@ class clsScore;
 // The play loop and the demo drive the field; the painting members read its state. Player
 // index pIdx is 0 or 1; the second well is used only in the battle.
 class clsField {
-public:
+  public:
     // The games value of SetField.
     static constexpr int32_t PLAYMODE_DEMO = 0;
     static constexpr int32_t PLAYMODE_NORMAL = 1;
@@ -101,7 +101,7 @@ public:
     void PaintScoreA(int32_t cnt);
     bool PaintScoreB(int32_t cnt, int32_t dropCnt);
 
-private:
+  private:
     // The well a hazard, check or clear acts on.
     clsMap& SharedRuleMap(int32_t pIdx);
     void LayOut(int32_t pIdx, int32_t w, int32_t h);
@@ -122,8 +122,9 @@ private:
     // cursor is on it; a large one has its title to the left of 38-pixel options, a small one
     // above 22-pixel options. labelStyle 1 places one-character labels, 2 wider ones, any other
     // value draws the boxes bare.
-    void PaintSelector(bool isActive, bool isLarge, std::string_view title, std::span<const std::string_view> labels,
-                       int32_t selected, int32_t x, int32_t y, int32_t labelStyle);
+    void PaintSelector(bool isActive, bool isLarge, std::string_view title,
+                       std::span<const std::string_view> labels, int32_t selected, int32_t x, int32_t y,
+                       int32_t labelStyle);
     void PaintPanelTitle(bool isActive, bool isLarge, std::string_view title, int32_t x, int32_t y);
     void PaintLevelPanel(bool isActive, bool isLarge, int32_t level, int32_t x, int32_t y);
     void PaintHazardPanel(bool isActive, bool isLarge, int32_t hazard, int32_t x, int32_t y);

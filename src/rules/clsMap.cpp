@@ -12,20 +12,34 @@ namespace {
 // turn is the previous one turned a quarter counter-clockwise about box cell (1, 1); S, Z and I
 // have two turns and O one, listed again so every turn has its own entry.
 constexpr const char* kShapeRows[7][4][4] = {
-    {{"....", "###.", "#...", "...."}, {".#..", ".#..", ".##.", "...."},
-     {"..#.", "###.", "....", "...."}, {"##..", ".#..", ".#..", "...."}}, // L
-    {{"....", "###.", "..#.", "...."}, {".##.", ".#..", ".#..", "...."},
-     {"#...", "###.", "....", "...."}, {".#..", ".#..", "##..", "...."}}, // J
-    {{"....", "###.", ".#..", "...."}, {".#..", ".##.", ".#..", "...."},
-     {".#..", "###.", "....", "...."}, {".#..", "##..", ".#..", "...."}}, // T
-    {{".##.", "##..", "....", "...."}, {".#..", ".##.", "..#.", "...."},
-     {".##.", "##..", "....", "...."}, {".#..", ".##.", "..#.", "...."}}, // S
-    {{"##..", ".##.", "....", "...."}, {".#..", "##..", "#...", "...."},
-     {"##..", ".##.", "....", "...."}, {".#..", "##..", "#...", "...."}}, // Z
-    {{"....", "####", "....", "...."}, {".#..", ".#..", ".#..", ".#.."},
-     {"....", "####", "....", "...."}, {".#..", ".#..", ".#..", ".#.."}}, // I
-    {{".##.", ".##.", "....", "...."}, {".##.", ".##.", "....", "...."},
-     {".##.", ".##.", "....", "...."}, {".##.", ".##.", "....", "...."}}, // O
+    {{"....", "###.", "#...", "...."},
+     {".#..", ".#..", ".##.", "...."},
+     {"..#.", "###.", "....", "...."},
+     {"##..", ".#..", ".#..", "...."}}, // L
+    {{"....", "###.", "..#.", "...."},
+     {".##.", ".#..", ".#..", "...."},
+     {"#...", "###.", "....", "...."},
+     {".#..", ".#..", "##..", "...."}}, // J
+    {{"....", "###.", ".#..", "...."},
+     {".#..", ".##.", ".#..", "...."},
+     {".#..", "###.", "....", "...."},
+     {".#..", "##..", ".#..", "...."}}, // T
+    {{".##.", "##..", "....", "...."},
+     {".#..", ".##.", "..#.", "...."},
+     {".##.", "##..", "....", "...."},
+     {".#..", ".##.", "..#.", "...."}}, // S
+    {{"##..", ".##.", "....", "...."},
+     {".#..", "##..", "#...", "...."},
+     {"##..", ".##.", "....", "...."},
+     {".#..", "##..", "#...", "...."}}, // Z
+    {{"....", "####", "....", "...."},
+     {".#..", ".#..", ".#..", ".#.."},
+     {"....", "####", "....", "...."},
+     {".#..", ".#..", ".#..", ".#.."}}, // I
+    {{".##.", ".##.", "....", "...."},
+     {".##.", ".##.", "....", "...."},
+     {".##.", ".##.", "....", "...."},
+     {".##.", ".##.", "....", "...."}}, // O
 };
 
 } // namespace
@@ -34,7 +48,8 @@ clsMap::clsMap() {
     for (int32_t t = 0; t < TYPES; ++t)
         for (int32_t turn = 0; turn < 4; ++turn)
             for (int32_t r = 0; r < 4; ++r)
-                for (int32_t c = 0; c < 4; ++c) shapes_[t][turn][r][c] = kShapeRows[t][turn][r][c] == '#' ? 1 : 0;
+                for (int32_t c = 0; c < 4; ++c)
+                    shapes_[t][turn][r][c] = kShapeRows[t][turn][r][c] == '#' ? 1 : 0;
 }
 
 int32_t clsMap::Index(int32_t col, int32_t row) {
@@ -64,7 +79,8 @@ void clsMap::EraseMap(int32_t px, int32_t py, int32_t FWidth, int32_t FHeight) {
         Grid(0, r) = CELL_WALL;
         Grid(fWidth_ + 1, r) = CELL_WALL;
     }
-    for (int32_t c = 1; c <= fWidth_; ++c) Grid(c, 0) = CELL_WALL;
+    for (int32_t c = 1; c <= fWidth_; ++c)
+        Grid(c, 0) = CELL_WALL;
     holeColumn_ = G_Basic::RandomBelow(fWidth_) + 1;
 }
 
@@ -89,13 +105,25 @@ bool clsMap::ShapeFits(int32_t mType, int32_t mTurn, int32_t x, int32_t y) const
 
 bool clsMap::Moved(int32_t arrows, Placement& at) {
     switch (arrows) {
-    case PIECE_APPEAR: return true;
-    case MOVE_DOWN: --at.y; return true;
-    case MOVE_LEFT: --at.x; return true;
-    case MOVE_RIGHT: ++at.x; return true;
-    case TURN_LEFT: at.turn = (at.turn + 1) % 4; return true;
-    case TURN_RIGHT: at.turn = (at.turn + 3) % 4; return true;
-    default: return false;
+    case PIECE_APPEAR:
+        return true;
+    case MOVE_DOWN:
+        --at.y;
+        return true;
+    case MOVE_LEFT:
+        --at.x;
+        return true;
+    case MOVE_RIGHT:
+        ++at.x;
+        return true;
+    case TURN_LEFT:
+        at.turn = (at.turn + 1) % 4;
+        return true;
+    case TURN_RIGHT:
+        at.turn = (at.turn + 3) % 4;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -113,20 +141,24 @@ bool clsMap::MovePiece(int32_t mType, int32_t mTurn, int32_t xIdx, int32_t yIdx,
 }
 
 void clsMap::CopyRow(int32_t from, int32_t to) {
-    for (int32_t c = 1; c <= fWidth_; ++c) Grid(c, to) = Grid(c, from);
+    for (int32_t c = 1; c <= fWidth_; ++c)
+        Grid(c, to) = Grid(c, from);
 }
 
 void clsMap::FillRow(int32_t row, int32_t code) {
-    for (int32_t c = 1; c <= fWidth_; ++c) Grid(c, row) = code;
+    for (int32_t c = 1; c <= fWidth_; ++c)
+        Grid(c, row) = code;
 }
 
 int32_t clsMap::LineCheck() {
     int32_t count = 0;
     for (int32_t i = 1; i <= fHeight_; ++i) {
         int32_t c = 1;
-        while (Grid(c, i) != CELL_EMPTY && Grid(c, i) != CELL_WALL) ++c;
+        while (Grid(c, i) != CELL_EMPTY && Grid(c, i) != CELL_WALL)
+            ++c;
         if (Grid(c, i) != CELL_WALL) continue;
-        for (int32_t k = 1; k <= fWidth_; ++k) Grid(k, i) += CELL_MARK;
+        for (int32_t k = 1; k <= fWidth_; ++k)
+            Grid(k, i) += CELL_MARK;
         ++count;
     }
     return count;
@@ -141,30 +173,36 @@ void clsMap::LineClear() {
             ++i;
             continue;
         }
-        for (int32_t j = i; j < fHeight_; ++j) CopyRow(j + 1, j);
+        for (int32_t j = i; j < fHeight_; ++j)
+            CopyRow(j + 1, j);
         FillRow(fHeight_, CELL_EMPTY);
     }
 }
 
 void clsMap::LineLift(int32_t clsNum) {
     assert(clsNum <= fHeight_);
-    for (int32_t i = fHeight_ - clsNum; i >= 1; --i) CopyRow(i, i + clsNum);
+    for (int32_t i = fHeight_ - clsNum; i >= 1; --i)
+        CopyRow(i, i + clsNum);
     for (int32_t i = 1; i <= clsNum; ++i) {
         FillRow(i, CELL_DARK);
         Grid(holeColumn_, i) = CELL_EMPTY;
     }
 }
 
-void clsMap::LineFill(int32_t fillNum) { FillRow(fillNum, CELL_DARK); }
+void clsMap::LineFill(int32_t fillNum) {
+    FillRow(fillNum, CELL_DARK);
+}
 
 void clsMap::SetHazard(int32_t hz) {
     const int32_t n = 2 * hz;
     assert(n <= fWidth_);
     std::array<int32_t, MAX_WIDTH + 1> perm{};
-    for (int32_t k = 1; k <= fWidth_; ++k) perm[k] = k;
+    for (int32_t k = 1; k <= fWidth_; ++k)
+        perm[k] = k;
     for (int32_t i = 1; i <= n; ++i) {
         // The column list keeps its order from one row to the next.
-        for (int32_t s = 0; s < fWidth_; ++s) std::swap(perm[G_Basic::RandomBelow(fWidth_) + 1], perm[i]);
+        for (int32_t s = 0; s < fWidth_; ++s)
+            std::swap(perm[G_Basic::RandomBelow(fWidth_) + 1], perm[i]);
         int32_t m;
         if (i < n - 1)
             m = G_Basic::RandomBelow(fWidth_ - 1);
@@ -172,6 +210,7 @@ void clsMap::SetHazard(int32_t hz) {
             m = G_Basic::RandomBelow(3) + fWidth_ - 4;
         else
             m = G_Basic::RandomBelow(2) + fWidth_ - 2;
-        for (int32_t k = 1; k <= m; ++k) Grid(perm[k], i) = G_Basic::RandomBelow(8) + 1;
+        for (int32_t k = 1; k <= m; ++k)
+            Grid(perm[k], i) = G_Basic::RandomBelow(8) + 1;
     }
 }

@@ -10,7 +10,7 @@ class clsSP;
 // piece lives in the grid like any landed block: the field remembers where it is, the grid does
 // not. Call EraseMap before anything else.
 class clsMap {
-public:
+  public:
     // Values of the arrows argument of MovePiece.
     static constexpr int32_t MOVE_LEFT = 8001;
     static constexpr int32_t MOVE_RIGHT = 8003;
@@ -101,7 +101,7 @@ public:
     void PaintMap(int32_t clsCount);
     void PaintBlock(int32_t px, int32_t py, int32_t mType, int32_t mTurn);
 
-private:
+  private:
     void PaintCell(int32_t column, int32_t row);
     static int32_t Index(int32_t col, int32_t row);
     // Writes code into every occupied cell of the shape at (x, y).

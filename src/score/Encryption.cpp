@@ -17,14 +17,15 @@ void IndexOverflow(int32_t index) {
 // The standard alphabet read in the order of a permutation of its positions.
 std::string Permuted(const std::array<int, kAlphabetSize>& order) {
     std::string text;
-    for (int position : order) text += Encryption::kStandardAlphabet[position];
+    for (int position : order)
+        text += Encryption::kStandardAlphabet[position];
     return text;
 }
 
 // A deterministic generator of fractions in [0, 1) for the seeded alphabet: the minimal
 // standard multiplicative generator modulo 2^31 - 1.
 class SeededFractions {
-public:
+  public:
     explicit SeededFractions(int32_t seed) : state_(seed < 1 ? 1 : seed % kModulus) {
         if (state_ == 0) state_ = 1;
     }
@@ -33,7 +34,7 @@ public:
         return static_cast<double>(state_) / kModulus;
     }
 
-private:
+  private:
     static constexpr int64_t kModulus = 2147483647;
     int64_t state_;
 };
@@ -50,7 +51,8 @@ void Encryption::SetBASE64String(const std::string& BASE64String) {
     alphabet_.resize(kAlphabetSize, ' ');
     values_.fill(0);
     // Backwards, so that the first occurrence of a repeated character wins.
-    for (size_t p = kAlphabetSize; p-- > 0;) values_[static_cast<uint8_t>(alphabet_[p])] = static_cast<uint8_t>(p);
+    for (size_t p = kAlphabetSize; p-- > 0;)
+        values_[static_cast<uint8_t>(alphabet_[p])] = static_cast<uint8_t>(p);
 }
 
 void Encryption::CycledBASE64String(std::string& BASE64String, int32_t shift_num) {
@@ -64,7 +66,8 @@ std::string Encryption::CreateBASE64() {
     std::array<int, kAlphabetSize> order;
     std::iota(order.begin(), order.end(), 0);
     std::uniform_real_distribution<double> fraction(0.0, 1.0);
-    for (size_t i = 0; i < kAlphabetSize; ++i) std::swap(order[i], order[static_cast<size_t>(fraction(random_) * 64)]);
+    for (size_t i = 0; i < kAlphabetSize; ++i)
+        std::swap(order[i], order[static_cast<size_t>(fraction(random_) * 64)]);
     return Permuted(order);
 }
 
@@ -72,21 +75,24 @@ std::string Encryption::CreateBASE64BySeed(int32_t seed) {
     std::array<int, kAlphabetSize> order;
     std::iota(order.begin(), order.end(), 0);
     SeededFractions fractions(seed);
-    for (size_t j = 0; j < kAlphabetSize; ++j) std::swap(order[j], order[static_cast<size_t>(fractions.Next() * 64)]);
+    for (size_t j = 0; j < kAlphabetSize; ++j)
+        std::swap(order[j], order[static_cast<size_t>(fractions.Next() * 64)]);
     return Permuted(order);
 }
 
 void Encryption::Byte64ToBASE64(const std::vector<uint8_t>& keys, std::string& Base64Str) const {
     std::string text;
     text.reserve(keys.size());
-    for (uint8_t key : keys) text += alphabet_[key & 63];
+    for (uint8_t key : keys)
+        text += alphabet_[key & 63];
     Base64Str = std::move(text);
 }
 
 void Encryption::BASE64ToByte64(std::vector<uint8_t>& keys, const std::string& Base64Str) const {
     std::vector<uint8_t> values;
     values.reserve(Base64Str.size());
-    for (char c : Base64Str) values.push_back(values_[static_cast<uint8_t>(c)]);
+    for (char c : Base64Str)
+        values.push_back(values_[static_cast<uint8_t>(c)]);
     keys = std::move(values);
 }
 
@@ -97,7 +103,8 @@ void Encryption::BytesToBASE64(const std::vector<uint8_t>& keys, std::string& Ba
     for (size_t g = 0; g < keys.size(); g += 3) {
         G_Basic::DoEvents();
         uint32_t group = 0;
-        for (size_t b = 0; b < 3; ++b) group = group << 8 | (g + b < keys.size() ? keys[g + b] : 0);
+        for (size_t b = 0; b < 3; ++b)
+            group = group << 8 | (g + b < keys.size() ? keys[g + b] : 0);
         const std::vector<uint8_t> sixes{static_cast<uint8_t>(group >> 18), static_cast<uint8_t>(group >> 12),
                                          static_cast<uint8_t>(group >> 6), static_cast<uint8_t>(group)};
         std::string chars;
@@ -122,7 +129,8 @@ bool Encryption::BASE64ToBytes(std::vector<uint8_t>& keys, const std::string& Ba
         const uint32_t group = sixes[0] << 18 | sixes[1] << 12 | sixes[2] << 6 | sixes[3];
         const bool last = g + 4 >= Base64Str.size();
         const size_t count = last ? kBytesOfLastGroup[Base64Str.size() % 4] : 3;
-        for (size_t b = 0; b < count; ++b) bytes.push_back(static_cast<uint8_t>(group >> (16 - 8 * b)));
+        for (size_t b = 0; b < count; ++b)
+            bytes.push_back(static_cast<uint8_t>(group >> (16 - 8 * b)));
     }
     keys = std::move(bytes);
     return true;
@@ -153,12 +161,14 @@ bool Encryption::BytesToLongs(std::vector<int32_t>& LongAry, const std::vector<u
 
 void Encryption::LongToByte4(std::array<uint8_t, 4>& bytes, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (24 - 8 * i));
 }
 
 void Encryption::Byte4ToLong(const std::array<uint8_t, 4>& bytes, int32_t& value) {
     uint32_t bits = 0;
-    for (uint8_t b : bytes) bits = bits << 8 | b;
+    for (uint8_t b : bytes)
+        bits = bits << 8 | b;
     value = static_cast<int32_t>(bits);
 }
 

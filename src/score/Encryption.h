@@ -13,7 +13,7 @@
 // 4n + 1, a byte count that is no multiple of 4) also leave it, but are not errors.
 // The long loops let the window process its events, as every long wait of the game does.
 class Encryption {
-public:
+  public:
     Encryption();
 
     // Alphabet: the first 64 characters, a shorter text filled up with blanks.
@@ -32,8 +32,10 @@ public:
     [[nodiscard]] bool BASE64ToBytes(std::vector<uint8_t>& keys, const std::string& Base64Str) const;
 
     // 32-bit values as four big-endian bytes each; an empty input is an error.
-    [[nodiscard]] static bool LongsToBytes(const std::vector<int32_t>& LongAry, std::vector<uint8_t>& ByteAry);
-    [[nodiscard]] static bool BytesToLongs(std::vector<int32_t>& LongAry, const std::vector<uint8_t>& ByteAry);
+    [[nodiscard]] static bool LongsToBytes(const std::vector<int32_t>& LongAry,
+                                           std::vector<uint8_t>& ByteAry);
+    [[nodiscard]] static bool BytesToLongs(std::vector<int32_t>& LongAry,
+                                           const std::vector<uint8_t>& ByteAry);
     static void LongToByte4(std::array<uint8_t, 4>& bytes, int32_t value);
     static void Byte4ToLong(const std::array<uint8_t, 4>& bytes, int32_t& value);
 
@@ -46,14 +48,15 @@ public:
 
     // The packer. Unpacking writes into a work area of 3 * bufferSize + 1 bytes and fails when
     // the stream would go past it or ends inside a unit.
-    [[nodiscard]] static bool Compress(const std::vector<uint8_t>& baseBytes, std::vector<uint8_t>& compBytes);
-    [[nodiscard]] static bool DeCompress(std::vector<uint8_t>& baseBytes, const std::vector<uint8_t>& compBytes,
-                                         int32_t bufferSize);
+    [[nodiscard]] static bool Compress(const std::vector<uint8_t>& baseBytes,
+                                       std::vector<uint8_t>& compBytes);
+    [[nodiscard]] static bool DeCompress(std::vector<uint8_t>& baseBytes,
+                                         const std::vector<uint8_t>& compBytes, int32_t bufferSize);
 
     static constexpr const char* kStandardAlphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+*";
 
-private:
+  private:
     std::string alphabet_;
     std::array<uint8_t, 256> values_{}; // character -> six-bit value, 0 for unknown ones
     std::mt19937 random_;

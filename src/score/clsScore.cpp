@@ -43,11 +43,17 @@ int32_t clsScore::Price(int32_t lineNum) const {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-int32_t clsScore::WinNum2P(int32_t pIdx) const { return BattlerValue(pIdx, &Battler::wins); }
+int32_t clsScore::WinNum2P(int32_t pIdx) const {
+    return BattlerValue(pIdx, &Battler::wins);
+}
 
-int32_t clsScore::LineCls2P(int32_t pIdx) const { return BattlerValue(pIdx, &Battler::lineCls); }
+int32_t clsScore::LineCls2P(int32_t pIdx) const {
+    return BattlerValue(pIdx, &Battler::lineCls);
+}
 
-int32_t clsScore::LineUps2P(int32_t pIdx) const { return BattlerValue(pIdx, &Battler::lineUps); }
+int32_t clsScore::LineUps2P(int32_t pIdx) const {
+    return BattlerValue(pIdx, &Battler::lineUps);
+}
 
 void clsScore::LineUps2P(int32_t pIdx, int32_t /*dummyNum*/) {
     if (Battler* b = battler(pIdx)) b->lineUps = 0;
@@ -60,7 +66,8 @@ void clsScore::GameInit() {
     countDrop_ = 0;
     scoreLV_ = 0;
     scoreHazard_ = 0;
-    for (Battler& b : battle_) b = Battler{.wins = b.wins};
+    for (Battler& b : battle_)
+        b = Battler{.wins = b.wins};
 }
 
 void clsScore::GameSet2P(int32_t pIdx, int32_t lv, int32_t hz) {

@@ -16,7 +16,7 @@
 // tables per level and hazard, the emblems, the unlocked modes, and check values that let a
 // damaged record file be found out.
 class clsScore {
-public:
+  public:
     clsScore();
 
     // Bits of the A-Style play modes; Normal, always open, is 0.
@@ -100,11 +100,12 @@ public:
     bool LoadScore(const std::string& FilePath);
 
     // The fixed alphabet of the record file's text; it must never change.
-    static constexpr const char* kAlphabet = "6*G7VTaNhk9dArnOyeEsJPbmlW1oqBH8fcjMCXvQ5it2+34Yp0RuULwSFxzZgKDI";
+    static constexpr const char* kAlphabet =
+        "6*G7VTaNhk9dArnOyeEsJPbmlW1oqBH8fcjMCXvQ5it2+34Yp0RuULwSFxzZgKDI";
     // Values in the record image.
     static constexpr size_t kImageSize = 522;
 
-private:
+  private:
     // The tables and their check values, as stored in the record file.
     struct Records {
         std::array<std::array<int32_t, 5>, 10> scoreA{}; // [rank][column]

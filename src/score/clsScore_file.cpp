@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kCaption = "Falkrim2";
 constexpr const char* kNotFound = "スコアデータが見つかりません";
 constexpr const char* kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
-std::string Damaged(int type) { return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました"; }
+std::string Damaged(int type) {
+    return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました";
+}
 
 constexpr int32_t kUnpackBuffer = 4096;
 // Every unit of a packed stream that yields bytes takes at most four per byte (with the byte
@@ -24,7 +26,9 @@ constexpr size_t kWorkArea = 3 * kUnpackBuffer + 1;
 constexpr size_t kLongestPacked = 4 * kWorkArea + 1;
 constexpr size_t kLongestLine = 4 * (kLongestPacked / 3 + 1);
 
-void Report(const std::string& text) { G_Basic::MsgBox(text, kCaption, Host::Buttons::Ok, Host::Icon::Error); }
+void Report(const std::string& text) {
+    G_Basic::MsgBox(text, kCaption, Host::Buttons::Ok, Host::Icon::Error);
+}
 
 // A real record file is about 11,100 bytes; one this large is no record file and is treated as
 // unreadable without being read.
@@ -38,7 +42,8 @@ FirstLine ReadFirstLine(const std::string& path, std::string& line) {
     RegularFile::Error error = 0;
     const auto bytes = RegularFile::ReadWhole(path, kLargestFile, error);
     if (!bytes || bytes->empty()) return FirstLine::Missing;
-    const auto end = std::find_if(bytes->begin(), bytes->end(), [](uint8_t c) { return c == '\r' || c == '\n'; });
+    const auto end =
+        std::find_if(bytes->begin(), bytes->end(), [](uint8_t c) { return c == '\r' || c == '\n'; });
     if (end - bytes->begin() > static_cast<std::ptrdiff_t>(kLongestLine)) return FirstLine::TooLong;
     line.assign(bytes->begin(), end);
     return FirstLine::Read;
@@ -46,22 +51,29 @@ FirstLine ReadFirstLine(const std::string& path, std::string& line) {
 
 } // namespace
 
-template <class Self, class Visit>
-void clsScore::Records::ForEachImageValue(Self& r, Visit visit) {
+template <class Self, class Visit> void clsScore::Records::ForEachImageValue(Self& r, Visit visit) {
     visit(r.modeA);
     for (size_t c = 0; c < 5; ++c)
-        for (size_t rank = 0; rank < 10; ++rank) visit(r.lineA[rank][c]);
-    for (auto& v : r.sumLineA) visit(v);
-    for (auto& v : r.sumRankA) visit(v);
+        for (size_t rank = 0; rank < 10; ++rank)
+            visit(r.lineA[rank][c]);
+    for (auto& v : r.sumLineA)
+        visit(v);
+    for (auto& v : r.sumRankA)
+        visit(v);
     for (size_t c = 0; c < 5; ++c)
-        for (size_t rank = 0; rank < 10; ++rank) visit(r.scoreA[rank][c]);
-    for (auto& v : r.sumScoreA) visit(v);
-    for (auto& v : r.emblemB) visit(v);
+        for (size_t rank = 0; rank < 10; ++rank)
+            visit(r.scoreA[rank][c]);
+    for (auto& v : r.sumScoreA)
+        visit(v);
+    for (auto& v : r.emblemB)
+        visit(v);
     visit(r.sumEmblemB);
     for (size_t lv = 0; lv < 20; ++lv)
         for (size_t hz = 0; hz < 6; ++hz)
-            for (size_t rank = 0; rank < 3; ++rank) visit(r.scoreB[rank][hz][lv]);
-    for (auto& v : r.sumLevelB) visit(v);
+            for (size_t rank = 0; rank < 3; ++rank)
+                visit(r.scoreB[rank][hz][lv]);
+    for (auto& v : r.sumLevelB)
+        visit(v);
 }
 
 std::vector<int32_t> clsScore::Records::Image() const {
@@ -79,7 +91,8 @@ void clsScore::Records::SetImage(const std::vector<int32_t>& image) {
 std::string clsScore::EncodeRecords() {
     std::vector<uint8_t> bytes, packed;
     std::string line;
-    if (!Encryption::LongsToBytes(records_.Image(), bytes) || !Encryption::Compress(bytes, packed)) return line;
+    if (!Encryption::LongsToBytes(records_.Image(), bytes) || !Encryption::Compress(bytes, packed))
+        return line;
     codec_.BytesToBASE64(packed, line);
     return line;
 }
@@ -87,10 +100,14 @@ std::string clsScore::EncodeRecords() {
 bool clsScore::DecodeRecords(const std::string& line, Records& loaded, std::string& failure) {
     std::vector<uint8_t> packed, bytes;
     std::vector<int32_t> values;
-    if (!codec_.BASE64ToBytes(packed, line)) failure = Damaged(2);
-    else if (!Encryption::DeCompress(bytes, packed, kUnpackBuffer)) failure = Damaged(3);
-    else if (!Encryption::BytesToLongs(values, bytes) || values.empty()) failure = Damaged(4);
-    else if (values.size() != kImageSize) failure = Damaged(1);
+    if (!codec_.BASE64ToBytes(packed, line))
+        failure = Damaged(2);
+    else if (!Encryption::DeCompress(bytes, packed, kUnpackBuffer))
+        failure = Damaged(3);
+    else if (!Encryption::BytesToLongs(values, bytes) || values.empty())
+        failure = Damaged(4);
+    else if (values.size() != kImageSize)
+        failure = Damaged(1);
     else {
         loaded.SetImage(values);
         if (!loaded.ChecksAgree()) failure = Damaged(5);
@@ -114,9 +131,15 @@ bool clsScore::LoadScore(const std::string& FilePath) {
     std::string line, failure;
     Records loaded;
     switch (ReadFirstLine(FilePath, line)) {
-    case FirstLine::Missing: failure = kNotFound; break;
-    case FirstLine::TooLong: failure = Damaged(3); break;
-    case FirstLine::Read: DecodeRecords(line, loaded, failure); break;
+    case FirstLine::Missing:
+        failure = kNotFound;
+        break;
+    case FirstLine::TooLong:
+        failure = Damaged(3);
+        break;
+    case FirstLine::Read:
+        DecodeRecords(line, loaded, failure);
+        break;
     }
     if (!failure.empty()) {
         if (failure != kNotFound) damagedFile_ = FilePath;

@@ -11,16 +11,22 @@ constexpr int32_t kRanksB = 3;
 constexpr int32_t kHazards = 6;
 constexpr int32_t kLevels = 20;
 
-bool In(int32_t value, int32_t count) { return value >= 0 && value < count; }
+bool In(int32_t value, int32_t count) {
+    return value >= 0 && value < count;
+}
 
 // Check sums are taken in 64 bits and kept modulo 2^32, the same when saving and when loading,
 // so a table of large scores (whose rank sums of score times lines outgrow 32 bits) still reads
 // back; below 2^31 this is the plain sum.
-int32_t Wrapped(uint64_t sum) { return static_cast<int32_t>(static_cast<uint32_t>(sum)); }
+int32_t Wrapped(uint64_t sum) {
+    return static_cast<int32_t>(static_cast<uint32_t>(sum));
+}
 
 } // namespace
 
-clsScore::clsScore() { codec_.SetBASE64String(kAlphabet); }
+clsScore::clsScore() {
+    codec_.SetBASE64String(kAlphabet);
+}
 
 clsScore::Records clsScore::Records::WithCheckValues() const {
     Records r = *this;
@@ -42,22 +48,27 @@ clsScore::Records clsScore::Records::WithCheckValues() const {
     for (int32_t lv = 0; lv < kLevels; ++lv) {
         uint64_t scores = 0;
         for (const auto& byHazard : scoreB)
-            for (const auto& byLevel : byHazard) scores += static_cast<uint64_t>(static_cast<int64_t>(byLevel[lv]));
+            for (const auto& byLevel : byHazard)
+                scores += static_cast<uint64_t>(static_cast<int64_t>(byLevel[lv]));
         r.sumLevelB[lv] = Wrapped(scores);
     }
     uint64_t emblems = 0;
-    for (int32_t e : emblemB) emblems += static_cast<uint64_t>(static_cast<int64_t>(e));
+    for (int32_t e : emblemB)
+        emblems += static_cast<uint64_t>(static_cast<int64_t>(e));
     r.sumEmblemB = Wrapped(emblems);
     return r;
 }
 
 bool clsScore::Records::ChecksAgree() const {
     const Records expected = WithCheckValues();
-    return sumScoreA == expected.sumScoreA && sumLineA == expected.sumLineA && sumRankA == expected.sumRankA &&
-           sumLevelB == expected.sumLevelB && sumEmblemB == expected.sumEmblemB;
+    return sumScoreA == expected.sumScoreA && sumLineA == expected.sumLineA &&
+           sumRankA == expected.sumRankA && sumLevelB == expected.sumLevelB &&
+           sumEmblemB == expected.sumEmblemB;
 }
 
-void clsScore::UpdateCheckValues() { records_ = records_.WithCheckValues(); }
+void clsScore::UpdateCheckValues() {
+    records_ = records_.WithCheckValues();
+}
 
 void clsScore::ResetScore() {
     records_ = Records{};
@@ -79,11 +90,14 @@ int32_t clsScore::GetScoreB(int32_t ranks, int32_t lv, int32_t hz) const {
 int32_t clsScore::GetTotalB(int32_t lv) const {
     if (!In(lv, kLevels)) return 0;
     int64_t best = 0;
-    for (int32_t hz = 0; hz < kHazards; ++hz) best += records_.scoreB[0][hz][lv];
+    for (int32_t hz = 0; hz < kHazards; ++hz)
+        best += records_.scoreB[0][hz][lv];
     return static_cast<int32_t>(best / ((lv + 1) * 100));
 }
 
-int32_t clsScore::GetEmblemB(int32_t lv) const { return In(lv, kLevels) ? records_.emblemB[lv] : 0; }
+int32_t clsScore::GetEmblemB(int32_t lv) const {
+    return In(lv, kLevels) ? records_.emblemB[lv] : 0;
+}
 
 bool clsScore::GetHighLevelB() const {
     constexpr uint32_t kFeats = EMB_TETRA | EMB_DROP | EMB_STEP | EMB_MAXHZ;
@@ -99,14 +113,16 @@ bool clsScore::GetHighLevelB() const {
 }
 
 int32_t clsScore::EntryScoreA(int32_t mode) {
-    static constexpr std::array<int32_t, kColumnsA> kModeOfColumn{MODE_NORMAL, MODE_WIDE, MODE_SUPER, MODE_ULTRA,
-                                                                  MODE_INFINITY};
+    static constexpr std::array<int32_t, kColumnsA> kModeOfColumn{MODE_NORMAL, MODE_WIDE, MODE_SUPER,
+                                                                  MODE_ULTRA, MODE_INFINITY};
     int32_t column = 0;
-    while (column < kColumnsA && kModeOfColumn[column] != mode) ++column;
+    while (column < kColumnsA && kModeOfColumn[column] != mode)
+        ++column;
     if (column == kColumnsA) return 0;
 
     int32_t r = 0;
-    while (r < kRanksA && score_ < records_.scoreA[r][column]) ++r;
+    while (r < kRanksA && score_ < records_.scoreA[r][column])
+        ++r;
     if (r == kRanksA) return 0;
     for (int32_t below = kRanksA - 1; below > r; --below) {
         records_.scoreA[below][column] = records_.scoreA[below - 1][column];
@@ -129,10 +145,12 @@ int32_t clsScore::EntryScoreB(int32_t lv, int32_t hazard) {
     if (!In(lv, kLevels) || !In(hazard, kHazards)) return 0;
     auto& scoreB = records_.scoreB;
     int32_t r = 0;
-    while (r < kRanksB && score_ < scoreB[r][hazard][lv]) ++r;
+    while (r < kRanksB && score_ < scoreB[r][hazard][lv])
+        ++r;
     const int32_t rank = r < kRanksB ? r + 1 : 0;
     if (rank != 0) {
-        for (int32_t below = kRanksB - 1; below > r; --below) scoreB[below][hazard][lv] = scoreB[below - 1][hazard][lv];
+        for (int32_t below = kRanksB - 1; below > r; --below)
+            scoreB[below][hazard][lv] = scoreB[below - 1][hazard][lv];
         scoreB[r][hazard][lv] = score_;
     }
 
@@ -142,9 +160,12 @@ int32_t clsScore::EntryScoreB(int32_t lv, int32_t hazard) {
     if (CountSingle() == 25) won |= EMB_STEP;
     if (hazard == 5) won |= EMB_MAXHZ;
     const int32_t total = GetTotalB(lv);
-    if (total >= 400) won |= EMB_400;
-    else if (total >= 350) won |= EMB_350;
-    else if (total >= 300) won |= EMB_300;
+    if (total >= 400)
+        won |= EMB_400;
+    else if (total >= 350)
+        won |= EMB_350;
+    else if (total >= 300)
+        won |= EMB_300;
     records_.emblemB[lv] |= won;
 
     UpdateCheckValues();

@@ -50,14 +50,18 @@ void IniFiler::Section(const std::string& sec_name) {
     if (!sec_name.empty()) section_ = sec_name;
 }
 
-int32_t IniFiler::GetValue(const std::string& KeyName) const { return GetValueA(section_, KeyName); }
+int32_t IniFiler::GetValue(const std::string& KeyName) const {
+    return GetValueA(section_, KeyName);
+}
 
 int32_t IniFiler::GetValueA(const std::string& SectionName, const std::string& KeyName) const {
     if (!Usable(SectionName, KeyName)) return 0;
     return ProfileFile::GetInt(filePath_, SectionName, KeyName, notValue_);
 }
 
-std::string IniFiler::GetString(const std::string& KeyName) const { return GetStringA(section_, KeyName); }
+std::string IniFiler::GetString(const std::string& KeyName) const {
+    return GetStringA(section_, KeyName);
+}
 
 std::string IniFiler::GetStringA(const std::string& SectionName, const std::string& KeyName) const {
     if (!Usable(SectionName, KeyName)) return {};
@@ -68,7 +72,9 @@ std::string IniFiler::GetStringA(const std::string& SectionName, const std::stri
     return FromBuffer(*value);
 }
 
-void IniFiler::GetList(std::vector<std::string>& bufferArray) const { GetListA(section_, bufferArray); }
+void IniFiler::GetList(std::vector<std::string>& bufferArray) const {
+    GetListA(section_, bufferArray);
+}
 
 void IniFiler::GetListA(const std::string& SectionName, std::vector<std::string>& bufferArray) const {
     if (!Usable(SectionName)) return;
@@ -76,7 +82,9 @@ void IniFiler::GetListA(const std::string& SectionName, std::vector<std::string>
     bufferArray = Unpack(Pack(ProfileFile::GetSection(filePath_, SectionName), kBufferSize - 2));
 }
 
-void IniFiler::SetValue(const std::string& KeyName, int32_t target) const { SetValueA(section_, KeyName, target); }
+void IniFiler::SetValue(const std::string& KeyName, int32_t target) const {
+    SetValueA(section_, KeyName, target);
+}
 
 void IniFiler::SetValueA(const std::string& SectionName, const std::string& KeyName, int32_t target) const {
     SetStringA(SectionName, KeyName, std::to_string(target));
@@ -92,7 +100,9 @@ void IniFiler::SetStringA(const std::string& SectionName, const std::string& Key
     ProfileFile::WriteString(filePath_, SectionName, KeyName, target);
 }
 
-void IniFiler::SetList(const std::vector<std::string>& targetArray) const { SetListA(section_, targetArray); }
+void IniFiler::SetList(const std::vector<std::string>& targetArray) const {
+    SetListA(section_, targetArray);
+}
 
 void IniFiler::SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const {
     if (!Usable(SectionName)) return;

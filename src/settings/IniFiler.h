@@ -13,7 +13,7 @@
 // kBufferSize - 1 characters or more does not fit and reads as the default; a section read or write
 // keeps what fits.
 class IniFiler {
-public:
+  public:
     static constexpr size_t kBufferSize = 1024;
 
     // Properties; an empty text leaves the old value.
@@ -38,7 +38,8 @@ public:
     void SetValue(const std::string& KeyName, int32_t target) const;
     void SetValueA(const std::string& SectionName, const std::string& KeyName, int32_t target) const;
     void SetString(const std::string& KeyName, const std::string& target) const;
-    void SetStringA(const std::string& SectionName, const std::string& KeyName, const std::string& target) const;
+    void SetStringA(const std::string& SectionName, const std::string& KeyName,
+                    const std::string& target) const;
     // Replaces the whole section by these lines.
     void SetList(const std::vector<std::string>& targetArray) const;
     void SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
@@ -52,7 +53,7 @@ public:
     // Removes leading and trailing blanks (music paths are trimmed, picture paths are not).
     static std::string TrimBlanks(const std::string& value);
 
-private:
+  private:
     bool Usable(const std::string& section) const { return !filePath_.empty() && !section.empty(); }
     bool Usable(const std::string& section, const std::string& key) const {
         return Usable(section) && !key.empty();

@@ -17,7 +17,8 @@ constexpr size_t kReplyBuffer = 255;
 
 std::string LowerTail(const std::string& s, size_t n) {
     std::string tail = s.size() >= n ? s.substr(s.size() - n) : s;
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail;
 }
 
@@ -29,7 +30,8 @@ std::string TwoDigits(int32_t n) {
 } // namespace
 
 MCIMusic::~MCIMusic() {
-    for (int32_t i = 1; i <= MAX_ENTRY; ++i) MusicClose(i);
+    for (int32_t i = 1; i <= MAX_ENTRY; ++i)
+        MusicClose(i);
 }
 
 std::string MCIMusic::SendCommand(const std::string& command) {
@@ -91,7 +93,9 @@ int32_t MCIMusic::music_Position() {
     return NumberOf(QueryCurrent(Query::Position));
 }
 
-int32_t MCIMusic::GetFreeNumber() const { return FreeEntry(entries_); }
+int32_t MCIMusic::GetFreeNumber() const {
+    return FreeEntry(entries_);
+}
 
 bool MCIMusic::ChangeAlias(int32_t Index, const std::string& mAlias) {
     if (!Valid(Index) || mAlias.empty()) return false;

@@ -10,7 +10,7 @@
 // through SendCommand, which keeps the result code in LastError. A member that takes an Index
 // outside 1 to 99 sends nothing and returns false, -1, empty text or nothing.
 class MCIMusic {
-public:
+  public:
     MCIMusic() = default;
     ~MCIMusic(); // closes every open entry
     MCIMusic(const MCIMusic&) = delete;
@@ -46,7 +46,7 @@ public:
     static constexpr uint8_t KIND_MIDI = 1;
     static constexpr uint8_t KIND_OTHER = 2;
 
-private:
+  private:
     enum class Query { Position, Mode, Tempo, Length };
     struct Entry {
         bool inUse = false;

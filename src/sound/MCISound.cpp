@@ -13,7 +13,9 @@ namespace {
 constexpr size_t kLargestSound = 64u << 20;
 } // namespace
 
-MCISound::~MCISound() { SoundStop(); }
+MCISound::~MCISound() {
+    SoundStop();
+}
 
 void MCISound::Looped(int32_t Index, bool isloop) {
     if (!Valid(Index)) return;
@@ -21,7 +23,9 @@ void MCISound::Looped(int32_t Index, bool isloop) {
     flags = isloop ? (flags | MediaLayer::SND_LOOP) : (flags & ~MediaLayer::SND_LOOP);
 }
 
-int32_t MCISound::GetFreeNumber() const { return FreeEntry(entries_); }
+int32_t MCISound::GetFreeNumber() const {
+    return FreeEntry(entries_);
+}
 
 void MCISound::Load(int32_t Index, std::vector<uint8_t> image) {
     Entry& entry = entries_[static_cast<size_t>(Index)];
@@ -51,4 +55,6 @@ void MCISound::SoundPlay(int32_t Index) {
     if (entry.inUse) G_Basic::host().Media().PlaySound(entry.image, entry.flags);
 }
 
-void MCISound::SoundStop() { G_Basic::host().Media().PlaySound({}, MediaLayer::SND_ASYNC | MediaLayer::SND_MEMORY); }
+void MCISound::SoundStop() {
+    G_Basic::host().Media().PlaySound({}, MediaLayer::SND_ASYNC | MediaLayer::SND_MEMORY);
+}

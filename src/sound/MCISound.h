@@ -9,7 +9,7 @@
 // Entries 1 to 99, each a wave image with its play flags. One sound plays at a time: a new one
 // replaces the one that plays. Any Index outside 1 to 99 makes a member do nothing.
 class MCISound {
-public:
+  public:
     MCISound() = default;
     ~MCISound(); // stops the sound that plays
     MCISound(const MCISound&) = delete;
@@ -28,7 +28,7 @@ public:
 
     static constexpr int32_t MAX_ENTRY = 99;
 
-private:
+  private:
     struct Entry {
         bool inUse = false;
         uint32_t flags = 0; // MediaLayer::SND_ASYNC, SND_MEMORY, SND_LOOP

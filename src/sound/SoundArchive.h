@@ -10,7 +10,7 @@
 // byte 16 on; the last byte of the archive counts the sounds. The reader rebuilds each sound as a
 // complete wave image; the writer packs separate wave files. Failures show a message box.
 class SoundArchive {
-public:
+  public:
     SoundArchive();
 
     // Reader: loads an archive; the number of sounds read, or -1 after a failure.
@@ -29,11 +29,11 @@ public:
 
     // Codes shown after a failed read that no system error explains (0 is an empty file).
     static constexpr int ERROR_EMPTY = 0;
-    static constexpr int ERROR_BAD_SIZE = 5;      // a size field below 8 or of 2^31 and more
-    static constexpr int ERROR_TOO_MANY = 9;      // more records than the count byte
-    static constexpr int ERROR_PAST_END = 62;     // a record runs past the end of the file
+    static constexpr int ERROR_BAD_SIZE = 5;  // a size field below 8 or of 2^31 and more
+    static constexpr int ERROR_TOO_MANY = 9;  // more records than the count byte
+    static constexpr int ERROR_PAST_END = 62; // a record runs past the end of the file
 
-private:
+  private:
     static constexpr const char* kCaption = "falKRIM";
 
     // The whole file, or the error code that stopped the read (0 for an empty file).

@@ -16,7 +16,8 @@ constexpr const char* kSection = "BGM";
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
     if (prefix.empty() || text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
@@ -25,7 +26,8 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 clsBGM::clsBGM(const std::string& appPath) : clsBGM(appPath, G_Basic::DataPath()) {}
 
 clsBGM::clsBGM(const std::string& appPath, const std::string& dataPath)
-    : appPath_(appPath), dataPath_(dataPath), sound_(std::make_unique<MCISound>()), music_(std::make_unique<MCIMusic>()) {
+    : appPath_(appPath), dataPath_(dataPath), sound_(std::make_unique<MCISound>()),
+      music_(std::make_unique<MCIMusic>()) {
     {
         SoundArchive archive;
         const int32_t count = std::min(archive.SoundDeCompress(appPath_ + "sound.dat"), SOUND_COUNT);
@@ -33,13 +35,15 @@ clsBGM::clsBGM(const std::string& appPath, const std::string& dataPath)
         for (int32_t i = 0; i < count; ++i) {
             archive.GetBinaryData(i, image);
             soundNumber_[static_cast<size_t>(i)] = sound_->GetFreeNumber();
-            sound_->LoadFromBinary(soundNumber_[static_cast<size_t>(i)], image, static_cast<int32_t>(image.size()));
+            sound_->LoadFromBinary(soundNumber_[static_cast<size_t>(i)], image,
+                                   static_cast<int32_t>(image.size()));
         }
     }
     IniFiler ini;
     ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
-    for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot) SetBGMPath(slot, ini.GetString(SlotKey(slot)));
+    for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
+        SetBGMPath(slot, ini.GetString(SlotKey(slot)));
 }
 
 clsBGM::~clsBGM() = default;
@@ -66,8 +70,8 @@ void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
         musicPath_[slot] = path;
         return;
     }
-    G_Basic::MsgBox("音楽ファイルのロードに失敗しました。\r\n" + path + "\r\n" + music_->MCIError(), "falKRIM",
-                    Host::Buttons::Ok, Host::Icon::Warning);
+    G_Basic::MsgBox("音楽ファイルのロードに失敗しました。\r\n" + path + "\r\n" + music_->MCIError(),
+                    "falKRIM", Host::Buttons::Ok, Host::Icon::Warning);
     musicPath_[slot].clear();
     musicNumber_[slot] = 0;
 }
@@ -78,7 +82,8 @@ void clsBGM::PlaySound(int32_t idx) {
     const bool frequent = idx == SOUND_MOVE || idx == SOUND_TURN || idx == SOUND_LAND;
     if (!frequent || now > quietUntil_) sound_->SoundPlay(soundNumber_[static_cast<size_t>(idx)]);
     // Wraps with the clock rather than overflowing.
-    quietUntil_ = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(kHoldTime[static_cast<size_t>(idx)]));
+    quietUntil_ = static_cast<int32_t>(static_cast<uint32_t>(now) +
+                                       static_cast<uint32_t>(kHoldTime[static_cast<size_t>(idx)]));
 }
 
 void clsBGM::PlayBGM(int32_t idx, bool compulsion) {
@@ -101,7 +106,8 @@ void clsBGM::PlayBGM(int32_t idx, bool compulsion) {
 }
 
 void clsBGM::StopBGM() {
-    if (music_ && music_->music_IsPlaying()) music_->MusicStop(musicNumber_[static_cast<size_t>(currentMusic_)]);
+    if (music_ && music_->music_IsPlaying())
+        music_->MusicStop(musicNumber_[static_cast<size_t>(currentMusic_)]);
 }
 
 void clsBGM::IniFileSave() {
@@ -111,7 +117,8 @@ void clsBGM::IniFileSave() {
     ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
-        if (musicNumber_[static_cast<size_t>(slot)] > 0) ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
+        if (musicNumber_[static_cast<size_t>(slot)] > 0)
+            ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
 }
 
 void clsBGM::ClsTerminate() {

@@ -10,11 +10,11 @@
 #include "sound/MCISound.h"
 
 // Created once at start-up: the effects come from "sound.dat" in the program folder and the music
-// files from the "BGM" section of "falKRIM.ini" in the data folder (G_Basic::DataPath). Frequent sounds (move, turn, land)
-// are held back for a while after a sound with a hold time so they do not cut it off. Music does
-// not repeat by itself: callers ask for it again and again, and it restarts once it has ended.
+// files from the "BGM" section of "falKRIM.ini" in the data folder (G_Basic::DataPath). Frequent sounds
+// (move, turn, land) are held back for a while after a sound with a hold time so they do not cut it off.
+// Music does not repeat by itself: callers ask for it again and again, and it restarts once it has ended.
 class clsBGM {
-public:
+  public:
     // Loads the effects from the program folder appPath and opens the music that the settings
     // file in dataPath names (both end in '/'); the short form takes dataPath from G_Basic.
     clsBGM(const std::string& appPath, const std::string& dataPath);
@@ -57,9 +57,10 @@ public:
     int32_t MusicNumber(int32_t Index) const { return musicNumber_.at(static_cast<size_t>(Index)); }
     int32_t SoundNumber(int32_t idx) const { return soundNumber_.at(static_cast<size_t>(idx)); }
 
-private:
+  private:
     // How long after each sound the frequent ones stay quiet, in milliseconds.
-    static constexpr std::array<int32_t, SOUND_COUNT> kHoldTime{1200, 1400, 320, 1000, 1000, 0, 0, 0, 900, 310, 0};
+    static constexpr std::array<int32_t, SOUND_COUNT> kHoldTime{1200, 1400, 320, 1000, 1000, 0,
+                                                                0,    0,    900, 310,  0};
 
     static std::string SlotKey(int32_t slot);
 

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "host/HostEvents.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 
 namespace {
 
 class G_BasicTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
     VirtualHost host{folder.Path()};
     G_Basic::HostScope hostScope{host};
@@ -87,7 +87,8 @@ TEST(G_BasicRandom, SameSeedSameDrawsAllInRange) {
     const G_Basic::HostScope hostScope{host};
     G_Basic::Randomize();
     std::vector<double> first;
-    for (int i = 0; i < 1000; ++i) first.push_back(G_Basic::Rnd());
+    for (int i = 0; i < 1000; ++i)
+        first.push_back(G_Basic::Rnd());
     G_Basic::Randomize();
     for (double d : first) {
         EXPECT_GE(d, 0.0);

@@ -8,18 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "OddFiles.h"
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "host/EmbeddedAssets.h"
 #include "host/VirtualHost.h"
-#include "OddFiles.h"
-#include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-Surface BuiltIn(const std::string& name) { return *Surface::Load(EmbeddedAssets::Find(name)); }
+Surface BuiltIn(const std::string& name) {
+    return *Surface::Load(EmbeddedAssets::Find(name));
+}
 
 bool Same(const Surface& a, const Surface& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
@@ -30,7 +32,7 @@ bool Same(const Surface& a, const Surface& b) {
 }
 
 class FormMainTest : public ::testing::Test {
-protected:
+  protected:
     FormMainTest() { fs::create_directories(folder + "pics"); }
     void WriteIni(const std::string& pic) { std::ofstream(folder + "falKRIM.ini") << "[PIC]\r\n" << pic; }
 
@@ -48,7 +50,10 @@ TEST_F(FormMainTest, WithoutSettingsTheBuiltInArtIsUsed) {
     ASSERT_NE(surfaces[1], nullptr);
     EXPECT_EQ(surfaces[1]->Width(), 640);
     EXPECT_TRUE(Same(*surfaces[2], BuiltIn("sprite.bmp")));
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg"))) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(
+            Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg")))
+            << i;
 }
 
 // Picture3 names a file in the program folder and replaces wallpaper 2, stretched to the whole
@@ -63,14 +68,20 @@ TEST_F(FormMainTest, ReplacementWallpapersComeFromThePicSection) {
     halves.SetPixel(1, 0, {255, 255, 0});
     ASSERT_TRUE(halves.SaveBmp24(folder + "six.bmp"));
     std::ofstream(folder + "pics/notes.jpg") << "not a picture";
-    WriteIni("Picture1=" + folder + "pics/missing.jpg\r\n"
+    WriteIni("Picture1=" + folder +
+             "pics/missing.jpg\r\n"
              "Picture2=.\\pics\\notes.jpg\r\n"
              "Picture3=.\\pics\\three.png\r\n"
              "Picture4=\r\n"
-             "Picture6=" + folder + "six.bmp\r\n"
+             "Picture6=" +
+             folder +
+             "six.bmp\r\n"
              "Picture7=.\\pics\\three.png\r\n");
     form.SetPictureBox(surfaces);
-    for (int i : {0, 1, 3, 4, 6}) EXPECT_TRUE(Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg"))) << i;
+    for (int i : {0, 1, 3, 4, 6})
+        EXPECT_TRUE(
+            Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg")))
+            << i;
     const Surface& three = *surfaces[5];
     EXPECT_EQ(three.Width(), 640);
     EXPECT_EQ(three.GetPixel(0, 0), Color(200, 40, 40));
@@ -96,7 +107,9 @@ TEST_F(FormMainTest, OddPicturePathsLeaveTheBuiltInWallpapers) {
     WriteIni(pic);
     EXPECT_LT(MillisecondsOf([&] { form.SetPictureBox(surfaces); }), 5000);
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg"))) << i;
+        EXPECT_TRUE(
+            Same(*surfaces[static_cast<size_t>(3 + i)], BuiltIn("wallpaper" + std::to_string(i) + ".jpg")))
+            << i;
 }
 
 // The window shows the back buffer again whenever it is uncovered, with whatever was last drawn.

@@ -94,7 +94,8 @@ TEST(ModuleMain, FirstStartWritesTheKeySectionAndTellsOfTheMissingRecords) {
     ASSERT_FALSE(host.Boxes().empty());
     EXPECT_EQ(host.Boxes()[0].text, "スコアデータが見つかりません");
     int told = 0;
-    for (const auto& box : host.Boxes()) told += box.text == host.Boxes()[0].text;
+    for (const auto& box : host.Boxes())
+        told += box.text == host.Boxes()[0].text;
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(dir.Exists("score.dat"));
 }

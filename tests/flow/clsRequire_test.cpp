@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/HostEvents.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 #include "score/clsScore.h"
 
 namespace {
@@ -20,7 +20,8 @@ clsScore Unlocked(int32_t modes) {
     clsScore s;
     auto enter = [&](int32_t mode, int32_t score, int32_t lines) {
         s.GameInit();
-        for (int32_t i = 0; i < lines; ++i) s.GameAdd(1, 0);
+        for (int32_t i = 0; i < lines; ++i)
+            s.GameAdd(1, 0);
         s.GameAdd(0, score - s.Score());
         s.EntryScoreA(mode);
     };
@@ -38,11 +39,13 @@ clsScore WithHighLevels() {
     for (int32_t lv : {0, 1, 2, 9}) {
         s.GameInit();
         s.GameSetLv(lv);
-        for (int i = 0; i < 7; ++i) s.GameAdd(4, 0);
+        for (int i = 0; i < 7; ++i)
+            s.GameAdd(4, 0);
         s.GameAdd(0, 400 * 100 * (lv + 1));
         s.EntryScoreB(lv, 5);
         s.GameInit();
-        for (int i = 0; i < 25; ++i) s.GameAdd(1, 0);
+        for (int i = 0; i < 25; ++i)
+            s.GameAdd(1, 0);
         s.EntryScoreB(lv, 0);
     }
     EXPECT_TRUE(s.GetHighLevelB());
@@ -50,7 +53,7 @@ clsScore WithHighLevels() {
 }
 
 class clsRequireTest : public ::testing::Test {
-protected:
+  protected:
     // Shows a setup screen as the state machine does.
     void Show(int32_t type, const clsScore& s) {
         req.SetGameType(type);
@@ -58,7 +61,8 @@ protected:
     }
     // Moves player pl's cursor to section n from section 0.
     void ToSection(int32_t pl, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) req.SelectSection(pl, +1);
+        for (int32_t i = 0; i < n; ++i)
+            req.SelectSection(pl, +1);
         ASSERT_EQ(req.CurIndex(pl), n);
     }
     TempFolder folder;
@@ -150,18 +154,20 @@ TEST_F(clsRequireTest, ValuesWrapBothWays) {
         int32_t expected;
     };
     const Case cases[] = {
-        {A, 0, 0, -1, 1, &clsRequire::CurLV, 9},     {A, 0, 0, +1, 10, &clsRequire::CurLV, 0},
-        {B, 0, 0, -1, 1, &clsRequire::CurLV, 9},     {B, 0, 1, +1, 6, &clsRequire::CurHazard, 0},
-        {B, 0, 1, -1, 1, &clsRequire::CurHazard, 5}, {P2, 0, 0, -1, 1, &clsRequire::CurLV, 9},
-        {P2, 1, 0, -1, 1, &clsRequire::CurLV, 9},    {P2, 1, 1, -1, 1, &clsRequire::CurHazard, 5},
+        {A, 0, 0, -1, 1, &clsRequire::CurLV, 9},      {A, 0, 0, +1, 10, &clsRequire::CurLV, 0},
+        {B, 0, 0, -1, 1, &clsRequire::CurLV, 9},      {B, 0, 1, +1, 6, &clsRequire::CurHazard, 0},
+        {B, 0, 1, -1, 1, &clsRequire::CurHazard, 5},  {P2, 0, 0, -1, 1, &clsRequire::CurLV, 9},
+        {P2, 1, 0, -1, 1, &clsRequire::CurLV, 9},     {P2, 1, 1, -1, 1, &clsRequire::CurHazard, 5},
         {P2, 0, 1, +1, 7, &clsRequire::CurHazard, 1},
     };
     for (const Case& c : cases) {
         clsRequire r;
         r.SetGameType(c.type);
         r.SetGameRequire(empty);
-        for (int32_t i = 0; i < c.section; ++i) r.SelectSection(c.pl, +1);
-        for (int32_t i = 0; i < c.presses; ++i) r.SelectValue(c.pl, c.dx);
+        for (int32_t i = 0; i < c.section; ++i)
+            r.SelectSection(c.pl, +1);
+        for (int32_t i = 0; i < c.presses; ++i)
+            r.SelectValue(c.pl, c.dx);
         EXPECT_EQ((r.*c.read)(c.pl), c.expected) << c.type << " pl " << c.pl << " section " << c.section;
         EXPECT_EQ((r.*c.read)(1 - c.pl), c.type == P2 ? 0 : c.expected) << "the other player keeps his";
     }
@@ -180,7 +186,8 @@ TEST_F(clsRequireTest, MusicAndLineTargetWrap) {
     req.SetInitIndex();
     req.SelectSection(0, -1);
     ASSERT_EQ(req.CurIndex(0), 3) << "four sections wrap";
-    for (int i = 0; i < 7; ++i) req.SelectValue(0, +1);
+    for (int i = 0; i < 7; ++i)
+        req.SelectValue(0, +1);
     EXPECT_EQ(req.CurMusic(), 8);
     req.SelectValue(0, +1);
     EXPECT_EQ(req.CurMusic(), 0);
@@ -253,7 +260,8 @@ TEST_F(clsRequireTest, RankEntryRemembersTheLastEntry) {
     EXPECT_EQ(req.OldMode(), -1) << "no mode beyond Normal was open";
 
     Show(A, empty);
-    for (int32_t notEntered : {0, 11, -1}) req.RankEntry(notEntered);
+    for (int32_t notEntered : {0, 11, -1})
+        req.RankEntry(notEntered);
     EXPECT_EQ(req.OldRank(), 3);
     EXPECT_EQ(req.OldGame(), B);
     req.RankEntry(10);

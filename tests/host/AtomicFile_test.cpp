@@ -16,7 +16,7 @@ namespace {
 // A file size limit stops writes after a few bytes, as a full disk would; unlike folder
 // permissions it binds the superuser too.
 class CutOffWrites {
-public:
+  public:
     CutOffWrites() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit tight = saved_;
@@ -28,7 +28,7 @@ public:
         std::signal(SIGXFSZ, oldHandler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     void (*oldHandler_)(int);
 };
@@ -75,7 +75,8 @@ TEST(AtomicFile, AStaleTemporaryIsWrittenOverAndAnOddOneRefusedAtOnce) {
     EXPECT_FALSE(folder.Exists("score.dat.tmp"));
     for (const OddFile::Kind kind : {OddFile::Kind::Fifo, OddFile::Kind::Directory, OddFile::Kind::DevZero}) {
         const OddFile odd(folder.File("score.dat.tmp"), kind);
-        EXPECT_LT(MillisecondsOf([&] { EXPECT_FALSE(AtomicFile::Write(folder.File("score.dat"), "newer")); }), 500)
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_FALSE(AtomicFile::Write(folder.File("score.dat"), "newer")); }),
+                  500)
             << OddFile::Name(kind);
         EXPECT_EQ(folder.Read("score.dat"), "new");
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File("score.dat.tmp"))));

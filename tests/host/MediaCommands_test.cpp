@@ -12,7 +12,7 @@
 namespace {
 
 class MediaCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MediaFiles::Write(dir / "a.wav", MediaFiles::Wav(100));
         MediaFiles::Write(dir / "b.MID", MediaFiles::Midi(400000));
@@ -54,7 +54,8 @@ TEST_F(MediaCommandsTest, OpenResults) {
         {"Status FALKRIM01 volume", MediaLayer::ERR_BAD_SYNTAX},
         {"Set FALKRIM01 time format frames", MediaLayer::ERR_BAD_SYNTAX},
     };
-    for (const Case& c : cases) EXPECT_EQ(Send(c.command), c.code) << c.command;
+    for (const Case& c : cases)
+        EXPECT_EQ(Send(c.command), c.code) << c.command;
     EXPECT_EQ(media.Commands().size(), std::size(cases));
 }
 
@@ -65,7 +66,8 @@ TEST_F(MediaCommandsTest, OddAndOversizedFilesAreRefusedAtOnce) {
         const OddFile odd(dir / "odd.wav", kind);
         const uint32_t expected =
             kind == OddFile::Kind::Huge ? MediaLayer::ERR_NOT_PLAYABLE : MediaLayer::ERR_FILE_NOT_FOUND;
-        EXPECT_LT(MillisecondsOf([&] { EXPECT_EQ(Send("Open " + Q("odd.wav") + " alias ODD"), expected); }), 500)
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_EQ(Send("Open " + Q("odd.wav") + " alias ODD"), expected); }),
+                  500)
             << OddFile::Name(kind);
     }
     // A synthesizer reads MIDI whole, so its limit is far lower.

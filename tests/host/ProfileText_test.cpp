@@ -31,19 +31,20 @@ TEST(ProfileText, LookupsFollowTheProfileRules) {
         const char* key;
         std::optional<std::string> value;
     } cases[] = {
-        {"KEY", "P1_LEFT", "86"},             // first of duplicate keys
-        {"key", "P1_RIGHT", " 78"},           // names without regard to case; blank after '=' kept
-        {"KEY", "P1_UP", std::nullopt},       // comment, and the key of a second [KEY] is not seen
-        {"KEY", "Empty", ""},                 // present but empty is not missing
-        {"KEY", "Spaced", "  .\\a.mid  "},    // the value as written
+        {"KEY", "P1_LEFT", "86"},              // first of duplicate keys
+        {"key", "P1_RIGHT", " 78"},            // names without regard to case; blank after '=' kept
+        {"KEY", "P1_UP", std::nullopt},        // comment, and the key of a second [KEY] is not seen
+        {"KEY", "Empty", ""},                  // present but empty is not missing
+        {"KEY", "Spaced", "  .\\a.mid  "},     // the value as written
         {"KEY", "garbage line", std::nullopt}, // a line without '=' is no key
-        {"KEY", "orphan", std::nullopt},      // keys before any section belong to none
-        {"BGM", "Title", "x.mid"},            // CR of a CRLF line end is not part of the value
-        {"Open", "Last", "no line end"},      // header without "]"; a last line ending in a bare CR
+        {"KEY", "orphan", std::nullopt},       // keys before any section belong to none
+        {"BGM", "Title", "x.mid"},             // CR of a CRLF line end is not part of the value
+        {"Open", "Last", "no line end"},       // header without "]"; a last line ending in a bare CR
         {"PIC", "Picture1", std::nullopt},
     };
     const ProfileText text(kSample);
-    for (const Case& c : cases) EXPECT_EQ(text.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(text.Value(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
 TEST(ProfileText, IntegerReadTakesTheLeadingDecimalNumber) {
@@ -53,9 +54,20 @@ TEST(ProfileText, IntegerReadTakesTheLeadingDecimalNumber) {
         const char* value;
         int32_t expected;
     } cases[] = {
-        {"86", 86},        {"86abc", 86}, {"abc", 0},  {" 42", 42},          {"-5", -5},
-        {"+7", 7},         {"", -1},      {"   ", -1}, {"99999999999", kMax}, {"-99999999999", kMin},
-        {"2147483648", kMax}, {"-2147483648", kMin}, {"0x1F", 0}, {"- 5", 0},
+        {"86", 86},
+        {"86abc", 86},
+        {"abc", 0},
+        {" 42", 42},
+        {"-5", -5},
+        {"+7", 7},
+        {"", -1},
+        {"   ", -1},
+        {"99999999999", kMax},
+        {"-99999999999", kMin},
+        {"2147483648", kMax},
+        {"-2147483648", kMin},
+        {"0x1F", 0},
+        {"- 5", 0},
     };
     for (const Case& c : cases) {
         const ProfileText text(std::string("[S]\nk=") + c.value + "\n");
@@ -79,7 +91,8 @@ TEST(ProfileText, EditsKeepEverythingElseInPlace) {
         const char* value;
         const char* after;
     } cases[] = {
-        {"rewrite in place", "; c\n[KEY]\nA = 1\n?? junk\nB=2\n", "key", "a", "9", "; c\n[KEY]\nA =9\n?? junk\nB=2\n"},
+        {"rewrite in place", "; c\n[KEY]\nA = 1\n?? junk\nB=2\n", "key", "a", "9",
+         "; c\n[KEY]\nA =9\n?? junk\nB=2\n"},
         {"first duplicate", "[S]\nk=1\nk=2\n", "S", "K", "3", "[S]\nk=3\nk=2\n"},
         {"new key at section end", "[S]\na=1\n\n[T]\nb=2\n", "S", "c", "3", "[S]\na=1\nc=3\n\n[T]\nb=2\n"},
         {"new key in empty section", "[S]\n[T]\n", "S", "c", "3", "[S]\nc=3\n[T]\n"},

@@ -15,13 +15,14 @@
 namespace {
 
 class SdlMediaTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         folder = std::make_unique<TempFolder>();
         dir = folder->Dir();
         MediaFiles::Write(dir / "short.wav", MediaFiles::Wav(300));
         MediaFiles::Write(dir / "short.mid", MediaFiles::Midi());
-        const std::string sox = "sox -q -n -r 22050 -c 1 \"" + (dir / "short.ogg").string() + "\" synth 0.3 sine 440";
+        const std::string sox =
+            "sox -q -n -r 22050 -c 1 \"" + (dir / "short.ogg").string() + "\" synth 0.3 sine 440";
         oggMade = std::system(sox.c_str()) == 0;
         MediaFiles::Write(dir / "song.wma", {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9});
         MediaFiles::Write(dir / "noise.mp3", std::vector<uint8_t>(4000, 0x41));
@@ -123,7 +124,8 @@ TEST(SdlMediaNoDevice, RunsSilentWithOneLine) {
         const auto dir = temp.Dir();
         MediaFiles::Write(dir / "a.wav", MediaFiles::Wav(100));
         std::string reply;
-        EXPECT_EQ(media.SendString("Open \"" + (dir / "a.wav").string() + "\" type waveaudio alias A", reply), 0u);
+        EXPECT_EQ(media.SendString("Open \"" + (dir / "a.wav").string() + "\" type waveaudio alias A", reply),
+                  0u);
         EXPECT_EQ(media.SendString("Play A from 0 notify", reply), 0u);
         EXPECT_EQ(media.SendString("Status A mode", reply), 0u);
         EXPECT_EQ(reply, "stopped");

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string TempPath(const std::string& name) { return std::string(FALKRIM_BINARY_DIR) + "/surface_test_" + name; }
+std::string TempPath(const std::string& name) {
+    return std::string(FALKRIM_BINARY_DIR) + "/surface_test_" + name;
+}
 
 TEST(Surface, PolylineLeavesOutItsLastPointOnly) {
     Surface s(10, 10);
@@ -22,7 +24,8 @@ TEST(Surface, PolylineLeavesOutItsLastPointOnly) {
     s.Polyline(points, {9, 9, 9});
     int lit = 0;
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) lit += s.GetPixel(x, y) == Color{9, 9, 9};
+        for (int x = 0; x < 10; ++x)
+            lit += s.GetPixel(x, y) == Color{9, 9, 9};
     EXPECT_EQ(lit, 7 + 5);
     EXPECT_EQ(s.GetPixel(1, 8), Color(9, 9, 9));
     EXPECT_EQ(s.GetPixel(1, 1), Color(9, 9, 9));
@@ -47,7 +50,8 @@ TEST(Surface, BevelledRectangleIsItsStepsInOnePass) {
     };
     for (const int w : {0, 1, 2, 3, 40})
         for (const int h : {0, 1, 2, 5})
-            for (const auto& [x, y] : {std::pair{5, 4}, std::pair{0, 0}, std::pair{-1, -1}, std::pair{40, 9}}) {
+            for (const auto& [x, y] :
+                 {std::pair{5, 4}, std::pair{0, 0}, std::pair{-1, -1}, std::pair{40, 9}}) {
                 Surface want(48, 12), got(48, 12);
                 steps(want, x, y, w, h);
                 got.FillBevelledRect(x, y, w, h, outline, fill, light, shade);
@@ -65,7 +69,8 @@ TEST(Surface, FillsOfEveryWidthStayInsideTheirClippedRectangle) {
         s.FillRect(-5, -2, w, 5, {7, 8, 9});
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 64; ++x)
-                EXPECT_EQ(s.GetPixel(x, y), (x < w - 5 && y < 3) ? Color(7, 8, 9) : Color()) << w << " at " << x << "," << y;
+                EXPECT_EQ(s.GetPixel(x, y), (x < w - 5 && y < 3) ? Color(7, 8, 9) : Color())
+                    << w << " at " << x << "," << y;
     }
 }
 
@@ -76,14 +81,19 @@ TEST(Surface, BlendCoverageRoundsEveryCoverageExactly) {
     for (const Color bg : {Color{0, 0, 0}, Color{28, 28, 28}, Color{200, 17, 254}}) {
         for (const int dx : {0, 1, 3}) {
             std::vector<uint8_t> cov(256);
-            for (int a = 0; a < 256; ++a) cov[static_cast<size_t>(a)] = static_cast<uint8_t>((a * 37) % 256);
+            for (int a = 0; a < 256; ++a)
+                cov[static_cast<size_t>(a)] = static_cast<uint8_t>((a * 37) % 256);
             Surface s(260, 1);
             s.FillRect(0, 0, 260, 1, bg);
             s.BlendCoverage(cov.data(), 256, 1, 256, dx, 0, fg);
-            const auto mix = [](int f, int b, int a) { return static_cast<uint8_t>((2 * (f * a + b * (255 - a)) + 255) / 510); };
+            const auto mix = [](int f, int b, int a) {
+                return static_cast<uint8_t>((2 * (f * a + b * (255 - a)) + 255) / 510);
+            };
             for (int i = 0; i < 256; ++i) {
                 const int a = cov[static_cast<size_t>(i)];
-                EXPECT_EQ(s.GetPixel(dx + i, 0), Color(mix(fg.r, bg.r, a), mix(fg.g, bg.g, a), mix(fg.b, bg.b, a))) << "coverage " << a;
+                EXPECT_EQ(s.GetPixel(dx + i, 0),
+                          Color(mix(fg.r, bg.r, a), mix(fg.g, bg.g, a), mix(fg.b, bg.b, a)))
+                    << "coverage " << a;
             }
             EXPECT_EQ(s.GetPixel(dx + 256, 0), bg);
         }
@@ -96,7 +106,8 @@ TEST(Surface, BlendCoverageRoundsEveryCoverageExactly) {
 TEST(Surface, BlitScaledMakesSharpSquares) {
     Surface src(3, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) src.SetPixel(x, y, {static_cast<uint8_t>(10 * x + 1), static_cast<uint8_t>(y + 1), 7});
+        for (int x = 0; x < 3; ++x)
+            src.SetPixel(x, y, {static_cast<uint8_t>(10 * x + 1), static_cast<uint8_t>(y + 1), 7});
     for (int factor : {1, 2, 3}) {
         Surface dst(12, 9);
         dst.BlitScaled(src, factor, 2, 1);
@@ -104,20 +115,23 @@ TEST(Surface, BlitScaledMakesSharpSquares) {
             for (int x = 0; x < 12; ++x) {
                 const int sx = (x - 2) / factor, sy = (y - 1) / factor;
                 const bool inside = x >= 2 && y >= 1 && sx < 3 && sy < 2;
-                EXPECT_EQ(dst.GetPixel(x, y), inside ? src.GetPixel(sx, sy) : Color{}) << factor << " at " << x << "," << y;
+                EXPECT_EQ(dst.GetPixel(x, y), inside ? src.GetPixel(sx, sy) : Color{})
+                    << factor << " at " << x << "," << y;
             }
     }
     Surface small(8, 4);
     small.BlitScaled(src, 3, 0, 0);
     small.BlitScaled(src, 2, -1, 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(small.GetPixel(x, y), Color{}) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(small.GetPixel(x, y), Color{}) << x << "," << y;
 }
 
 TEST(Surface, HalftoneStretchAveragesColours) {
     Surface checker(4, 2);
     for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 2; ++y) checker.SetPixel(x, y, (x + y) % 2 ? Color{200, 100, 0} : Color{0, 100, 200});
+        for (int y = 0; y < 2; ++y)
+            checker.SetPixel(x, y, (x + y) % 2 ? Color{200, 100, 0} : Color{0, 100, 200});
     Surface small(2, 1);
     small.StretchHalftone(checker, 0, 0, 2, 1);
     EXPECT_EQ(small.GetPixel(0, 0), Color(100, 100, 100));
@@ -128,7 +142,8 @@ TEST(Surface, HalftoneStretchAveragesColours) {
     Surface big(64, 48);
     big.StretchHalftone(flat, 0, 0, 64, 48);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(big.GetPixel(x, y), Color(10, 20, 30));
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(big.GetPixel(x, y), Color(10, 20, 30));
 
     Surface halves(2, 1);
     halves.SetPixel(0, 0, {0, 0, 0});
@@ -210,12 +225,15 @@ TEST(Surface, BadPicturesLoadAsNothing) {
 TEST(Surface, GarbageBehindAValidHeaderAndCutPicturesLoadAsNothing) {
     Surface s(64, 48);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) s.SetPixel(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), 90});
+        for (int x = 0; x < 64; ++x)
+            s.SetPixel(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 5), 90});
     std::mt19937 random(5);
     for (const char* name : {"g.png", "g.bmp", "g.jpg"}) {
         SCOPED_TRACE(name);
         const std::string path = TempPath(name);
-        ASSERT_TRUE(name[2] == 'p' ? s.SavePng(path) : name[2] == 'b' ? s.SaveBmp24(path) : s.SaveJpg(path, 90));
+        ASSERT_TRUE(name[2] == 'p'   ? s.SavePng(path)
+                    : name[2] == 'b' ? s.SaveBmp24(path)
+                                     : s.SaveJpg(path, 90));
         std::ifstream in(path, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
         ASSERT_TRUE(Surface::Load(bytes));
@@ -233,7 +251,8 @@ TEST(Surface, GarbageBehindAValidHeaderAndCutPicturesLoadAsNothing) {
                 }
         for (size_t header : {headers, (headers + bytes.size()) / 2}) {
             std::vector<unsigned char> garbage = bytes;
-            for (size_t i = header; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(random());
+            for (size_t i = header; i < garbage.size(); ++i)
+                garbage[i] = static_cast<unsigned char>(random());
             EXPECT_TRUE(PictureSize::Read(garbage)) << header;
             EXPECT_FALSE(Surface::Load(garbage)) << header;
         }
@@ -244,7 +263,9 @@ TEST(PictureSize, ReadsTheHeadersOfEachFormat) {
     Surface s(33, 17);
     for (const char* name : {"p.png", "p.bmp", "p.jpg"}) {
         const std::string path = TempPath(name);
-        ASSERT_TRUE(name[2] == 'p' ? s.SavePng(path) : name[2] == 'b' ? s.SaveBmp24(path) : s.SaveJpg(path, 90));
+        ASSERT_TRUE(name[2] == 'p'   ? s.SavePng(path)
+                    : name[2] == 'b' ? s.SaveBmp24(path)
+                                     : s.SaveJpg(path, 90));
         std::ifstream in(path, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
         const auto size = PictureSize::Read(bytes);

@@ -19,7 +19,7 @@ using K = clsKeyCtrl;
 using Map = clsKeyCtrl::KeyMapArray;
 
 class KeyCtrlTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder dir;
     VirtualHost host{dir.Path()};
     G_Basic::HostScope hostScope{host};
@@ -50,8 +50,10 @@ TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
     } cases[] = {
         {"empty file", "", Map{}, false, ""},
         {"custom map, P2_FALL missing",
-         "; mine\n[key]\np1_left=65\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\nP1_RTURN=88\nP1_FALL=32\n"
-         "P0_ENTER=13\nP0_ESC=27\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\nP2_RTURN=190\n",
+         "; "
+         "mine\n[key]\np1_left=65\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\nP1_RTURN=88\nP1_FALL=32\n"
+         "P0_ENTER=13\nP0_ESC=27\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\nP2_RTURN="
+         "190\n",
          custom, false, ""},
         {"no KEY section", "[BGM]\nTitle=a.mid\n", Map{}, false, ""},
         {"value above 255", "[KEY]\nP1_UP=256\n", defaults, true, "[KEY]\nP1_UP=71\n"},
@@ -91,8 +93,8 @@ TEST_F(KeyCtrlTest, AReadOnlyFolderKeepsTheDefaultKeys) {
 }
 
 TEST_F(KeyCtrlTest, ASettingsPathThatIsNoFileKeepsTheDefaultKeys) {
-    for (const OddFile::Kind kind : {OddFile::Kind::Directory, OddFile::Kind::Fifo, OddFile::Kind::DevZero,
-                                     OddFile::Kind::DevUrandom}) {
+    for (const OddFile::Kind kind :
+         {OddFile::Kind::Directory, OddFile::Kind::Fifo, OddFile::Kind::DevZero, OddFile::Kind::DevUrandom}) {
         SCOPED_TRACE(OddFile::Name(kind));
         const OddFile odd(dir.File("falKRIM.ini"), kind);
         const auto type = std::filesystem::symlink_status(dir.File("falKRIM.ini")).type();
@@ -122,7 +124,8 @@ TEST_F(KeyCtrlTest, AnEmptyMapFindsNoReportedKey) {
         EXPECT_EQ(player, 0);
         EXPECT_EQ(key, 0);
     }
-    for (int32_t slot = 0; slot < 9; ++slot) EXPECT_FALSE(keys.IsEnableSetting(0, slot + 1));
+    for (int32_t slot = 0; slot < 9; ++slot)
+        EXPECT_FALSE(keys.IsEnableSetting(0, slot + 1));
 }
 
 TEST_F(KeyCtrlTest, KeyPushTranslatesBySlot) {
@@ -134,10 +137,12 @@ TEST_F(KeyCtrlTest, KeyPushTranslatesBySlot) {
         int32_t player;
         int32_t key;
     } cases[] = {
-        {37, true, true, 0, K::TK_LEFT},   {37, false, true, 1, K::TK_LEFT},  {13, true, true, 0, K::TK_ENTER},
-        {13, false, true, 0, K::TK_ENTER}, {27, false, true, 0, K::TK_ESC},   {86, false, true, 0, K::TK_LEFT},
-        {76, false, true, 1, K::TK_FALL},  {190, true, true, 0, K::TK_RTURN}, {38, false, true, 1, K::TK_UP},
-        {65, true, false, 0, 0},           {-1, true, true, 0, K::TK_AUTO},   {-2, false, true, 1, K::TK_AUTO},
+        {37, true, true, 0, K::TK_LEFT},  {37, false, true, 1, K::TK_LEFT},
+        {13, true, true, 0, K::TK_ENTER}, {13, false, true, 0, K::TK_ENTER},
+        {27, false, true, 0, K::TK_ESC},  {86, false, true, 0, K::TK_LEFT},
+        {76, false, true, 1, K::TK_FALL}, {190, true, true, 0, K::TK_RTURN},
+        {38, false, true, 1, K::TK_UP},   {65, true, false, 0, 0},
+        {-1, true, true, 0, K::TK_AUTO},  {-2, false, true, 1, K::TK_AUTO},
     };
     for (const Case& c : cases) {
         keys.MultiKey(c.multi);
@@ -156,11 +161,12 @@ TEST_F(KeyCtrlTest, PadKeysFollowTheMap) {
         int32_t key;
         int16_t code;
     } cases[] = {
-        {0, K::TK_LEFT, 86},  {0, K::TK_FALL, 32}, {0, K::TK_ENTER, 13}, {0, K::TK_ESC, 27},
-        {1, K::TK_LEFT, 37},  {1, K::TK_UP, 38},   {1, K::TK_FALL, 76},  {1, K::TK_ENTER, 13},
-        {1, K::TK_ESC, 27},   {0, K::TK_AUTO, 0},  {2, K::TK_LEFT, 0},   {0, 0, 0},
+        {0, K::TK_LEFT, 86}, {0, K::TK_FALL, 32}, {0, K::TK_ENTER, 13}, {0, K::TK_ESC, 27},
+        {1, K::TK_LEFT, 37}, {1, K::TK_UP, 38},   {1, K::TK_FALL, 76},  {1, K::TK_ENTER, 13},
+        {1, K::TK_ESC, 27},  {0, K::TK_AUTO, 0},  {2, K::TK_LEFT, 0},   {0, 0, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(keys.PadKey(c.player, c.key), c.code) << c.player << "/" << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(keys.PadKey(c.player, c.key), c.code) << c.player << "/" << c.key;
     keys.SetKey(1, K::TK_LEFT, 65);
     EXPECT_EQ(keys.PadKey(1, K::TK_LEFT), 65);
 }
@@ -191,8 +197,8 @@ TEST_F(KeyCtrlTest, SetKeyIgnoresWhatItCannotDo) {
         int32_t key;
         int32_t code;
     } cases[] = {
-        {"slot 16", 1, 8, 65},       {"slot -1", 0, 0, 65},      {"player 2", 2, 1, 65},
-        {"player -1", -1, 9, 65},    {"code 0", 0, 1, 0},        {"code 256", 0, 1, 256},
+        {"slot 16", 1, 8, 65},       {"slot -1", 0, 0, 65},        {"player 2", 2, 1, 65},
+        {"player -1", -1, 9, 65},    {"code 0", 0, 1, 0},          {"code 256", 0, 1, 256},
         {"no name (F1)", 0, 1, 112}, {"negative code", 0, 1, -65},
     };
     K keys;
@@ -259,7 +265,8 @@ TEST_F(KeyCtrlTest, HeldKeysAndLocks) {
     keys.KeyLockTotal(0, true);
     keys.InitKeyStatus();
     for (int32_t p : {0, 1})
-        for (int32_t k = K::TK_LEFT; k <= K::TK_AUTO; ++k) EXPECT_FALSE(keys.IsKeyDown(p, k)) << p << "/" << k;
+        for (int32_t k = K::TK_LEFT; k <= K::TK_AUTO; ++k)
+            EXPECT_FALSE(keys.IsKeyDown(p, k)) << p << "/" << k;
     keys.SetKeyPress(0, K::TK_FALL, true);
     EXPECT_TRUE(keys.IsKeyDown(0, K::TK_FALL)) << "InitKeyStatus clears the locks";
 }
@@ -270,10 +277,10 @@ TEST_F(KeyCtrlTest, KeyNamesDecideWhatMayBeAssigned) {
         int16_t code;
         const char* label;
     } cases[] = {
-        {0, ""},    {13, "Enter"},   {19, "Pause"}, {34, "PageDn"}, {37, "←"},    {40, "↓"},    {46, "Del"},
-        {47, ""},   {48, "0"},       {57, "9"},     {65, "A"},      {90, "Z"},     {96, "Num0"}, {105, "Num9"},
-        {108, ""},  {110, "Num."},   {112, ""},     {113, ""},      {186, "*"},    {192, "@"},   {193, ""},
-        {219, "{"}, {222, "^"},      {226, "_"},    {255, ""},
+        {0, ""},    {13, "Enter"}, {19, "Pause"}, {34, "PageDn"}, {37, "←"},  {40, "↓"},    {46, "Del"},
+        {47, ""},   {48, "0"},     {57, "9"},     {65, "A"},      {90, "Z"},  {96, "Num0"}, {105, "Num9"},
+        {108, ""},  {110, "Num."}, {112, ""},     {113, ""},      {186, "*"}, {192, "@"},   {193, ""},
+        {219, "{"}, {222, "^"},    {226, "_"},    {255, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keys.Label(c.code), c.label) << c.code;

@@ -6,23 +6,24 @@
 #include <array>
 #include <string>
 
+#include "TempFolder.h"
 #include "flow/FormMain.h"
 #include "flow/ModuleMain.h"
 #include "host/Surface.h"
 #include "host/VirtualHost.h"
 #include "render/clsSP.h"
-#include "TempFolder.h"
 
 // The surfaces come from the window exactly as at start-up: built-in art, no settings file.
 class PainterFixture : public ::testing::Test {
-protected:
+  protected:
     PainterFixture() { sp.SetPictureBox(surfaces); }
 
     // Counts the pixels of the rectangle that have exactly this colour.
     int Count(const Surface& s, int x, int y, int w, int h, Color c) const {
         int n = 0;
         for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) n += s.GetPixel(i, j) == c;
+            for (int i = x; i < x + w; ++i)
+                n += s.GetPixel(i, j) == c;
         return n;
     }
     // True when the two surfaces agree outside the given rectangle.

@@ -19,7 +19,7 @@ constexpr Color kGrey{204, 204, 204};
 constexpr Color kOrange{255, 128, 51};
 
 class FieldPaintTest : public PainterFixture {
-protected:
+  protected:
     FieldPaintTest() {
         field.ClassSP(&sp);
         field.ClassScore(&score);
@@ -38,7 +38,8 @@ protected:
         fonts.Draw(ref, text, 0, 0, size, kGrey);
         bool same = Count(back, x, y, blank * cell, line, kGrey) == 0;
         for (int j = 0; j < line; ++j)
-            for (int i = blank * cell; i < all * cell; ++i) same = same && back.GetPixel(x + i, y + j) == ref.GetPixel(i, j);
+            for (int i = blank * cell; i < all * cell; ++i)
+                same = same && back.GetPixel(x + i, y + j) == ref.GetPixel(i, j);
         return same;
     }
     int LeftmostBlock(int x, int y, int w, int h) const {
@@ -78,7 +79,8 @@ TEST_F(FieldPaintTest, EndlessPanelsRightAlignTheirNumbers) {
         SCOPED_TRACE(c.mode);
         field.SetField(c.mode, 0);
         score.GameInit();
-        for (int i = 0; i < c.lines; ++i) score.GameAdd(1, 0);
+        for (int i = 0; i < c.lines; ++i)
+            score.GameAdd(1, 0);
         score.GameAdd(0, c.points - score.Score());
         ASSERT_EQ(score.Score(), c.points);
         field.PaintField(0, 0);
@@ -98,7 +100,8 @@ TEST_F(FieldPaintTest, TheMissionPanelCountsDownToZero) {
     score.GameSetLv(7);
     score.GameSetHz(3);
     for (int lines : {10, 17}) {
-        for (int i = 0; i < (lines == 10 ? 10 : 17); ++i) score.GameAdd(1, 0);
+        for (int i = 0; i < (lines == 10 ? 10 : 17); ++i)
+            score.GameAdd(1, 0);
         field.PaintField(0, 0);
         const PlayerField& pf = field.Players(0);
         const int x = pf.PanelX, y = pf.PanelY;
@@ -143,8 +146,9 @@ TEST_F(FieldPaintTest, BattlePanelsShowEachPlayersValues) {
 
 TEST_F(FieldPaintTest, TheDemoInvitationBlinksOnceTheCountPasses40) {
     field.SetField(clsField::PLAYMODE_DEMO, 0);
-    const std::pair<int32_t, bool> cases[] = {{0, false}, {7, false}, {40, false}, {41, false}, {42, true},
-                                              {47, true}, {48, false}, {49, false}, {50, true}, {1001, false}, {1002, true}};
+    const std::pair<int32_t, bool> cases[] = {{0, false}, {7, false},    {40, false}, {41, false},
+                                              {42, true}, {47, true},    {48, false}, {49, false},
+                                              {50, true}, {1001, false}, {1002, true}};
     for (const auto& [count, shown] : cases) {
         field.PaintField(0, count);
         EXPECT_EQ(Count(back, 140, 440, 500, 30, {255, 255, 255}) > 50, shown) << count;
@@ -176,10 +180,14 @@ TEST_F(FieldPaintTest, SnapshotsOfEveryMode) {
         int32_t mode, goal;
         bool pause;
     };
-    const Shot shots[] = {{"play_normal", clsField::PLAYMODE_NORMAL, 0, false},  {"play_wide", clsField::PLAYMODE_WIDE, 0, false},
-                          {"play_superwide", clsField::PLAYMODE_SUPER, 0, false}, {"play_ultra", clsField::PLAYMODE_ULTRA, 0, false},
-                          {"play_typeb", clsField::PLAYMODE_TYPEB, 25, false},   {"play_battle", clsField::PLAYMODE_2PLAY, 50, false},
-                          {"play_demo", clsField::PLAYMODE_DEMO, 0, false},      {"play_pause", clsField::PLAYMODE_NORMAL, 0, true}};
+    const Shot shots[] = {{"play_normal", clsField::PLAYMODE_NORMAL, 0, false},
+                          {"play_wide", clsField::PLAYMODE_WIDE, 0, false},
+                          {"play_superwide", clsField::PLAYMODE_SUPER, 0, false},
+                          {"play_ultra", clsField::PLAYMODE_ULTRA, 0, false},
+                          {"play_typeb", clsField::PLAYMODE_TYPEB, 25, false},
+                          {"play_battle", clsField::PLAYMODE_2PLAY, 50, false},
+                          {"play_demo", clsField::PLAYMODE_DEMO, 0, false},
+                          {"play_pause", clsField::PLAYMODE_NORMAL, 0, true}};
     uint32_t seed = 12345;
     const auto next = [&seed](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
     for (const Shot& s : shots) {
@@ -192,7 +200,8 @@ TEST_F(FieldPaintTest, SnapshotsOfEveryMode) {
         score.Game2p(0, 13);
         score.Game2p(1, 21);
         score.Game2pWinner(1);
-        for (int i = 0; i < 37; ++i) score.GameAdd(i % 4 + 1, 17);
+        for (int i = 0; i < 37; ++i)
+            score.GameAdd(i % 4 + 1, 17);
         const int players = s.mode == clsField::PLAYMODE_2PLAY ? 2 : 1;
         for (int p = 0; p < players; ++p) {
             clsMap& map = field.Maps(p);
@@ -202,8 +211,10 @@ TEST_F(FieldPaintTest, SnapshotsOfEveryMode) {
                 for (int col = 1; col <= w; ++col)
                     if (col != hole || row == 3) map.Grid(col, row) = static_cast<int32_t>(next(7)) + 1;
             }
-            for (int col = 1; col <= w; ++col) map.Grid(col, 3) += clsMap::CELL_MARK;
-            map.Grid(w / 2, h - 2) = map.Grid(w / 2 + 1, h - 2) = map.Grid(w / 2 + 2, h - 2) = map.Grid(w / 2 + 1, h - 3) = 3;
+            for (int col = 1; col <= w; ++col)
+                map.Grid(col, 3) += clsMap::CELL_MARK;
+            map.Grid(w / 2, h - 2) = map.Grid(w / 2 + 1, h - 2) = map.Grid(w / 2 + 2, h - 2) =
+                map.Grid(w / 2 + 1, h - 3) = 3;
             field.Players(p).NextType = static_cast<int32_t>(p == 0 ? 5 : 0);
             field.PaintField(p, s.mode == clsField::PLAYMODE_DEMO ? 42 : 12);
         }

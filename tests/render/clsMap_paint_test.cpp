@@ -13,7 +13,7 @@ namespace {
 constexpr Color kDark{28, 28, 28};
 
 class MapPaintTest : public PainterFixture {
-protected:
+  protected:
     MapPaintTest() {
         map.ClassSP(&sp);
         map.EraseMap(x0, y0, 10, 6);
@@ -53,8 +53,16 @@ TEST_F(MapPaintTest, AMarkedRowBlinksThenVanishesFromTheMiddle) {
     };
     const std::set<int32_t> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const Case cases[] = {
-        {0, all}, {3, {}}, {4, all}, {9, {}}, {10, all}, {11, {1, 2, 3, 4, 7, 8, 9, 10}},
-        {12, {1, 2, 3, 8, 9, 10}}, {14, {1, 10}}, {15, {}}, {20, {}},
+        {0, all},
+        {3, {}},
+        {4, all},
+        {9, {}},
+        {10, all},
+        {11, {1, 2, 3, 4, 7, 8, 9, 10}},
+        {12, {1, 2, 3, 8, 9, 10}},
+        {14, {1, 10}},
+        {15, {}},
+        {20, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -89,7 +97,10 @@ TEST_F(MapPaintTest, PaintBlockDrawsThePieceInItsColour) {
             map.PaintBlock(300, 200, type, turn);
             for (int32_t r = 0; r < 4; ++r)
                 for (int32_t c = 0; c < 4; ++c) {
-                    const Color want = map.Shapes(type, turn, r, c) == 1 ? sheet.GetPixel(clsSP::TextureRect(type + 1).x, clsSP::TextureRect(type + 1).y) : kDark;
+                    const Color want =
+                        map.Shapes(type, turn, r, c) == 1
+                            ? sheet.GetPixel(clsSP::TextureRect(type + 1).x, clsSP::TextureRect(type + 1).y)
+                            : kDark;
                     EXPECT_EQ(back.GetPixel(300 + c * 16, 200 + r * 16), want);
                 }
         }

@@ -18,7 +18,7 @@ struct BoxCase {
 };
 
 class PainterTest : public PainterFixture {
-protected:
+  protected:
     PainterTest() { back.FillRect(0, 0, 640, 480, kGround); }
 };
 
@@ -37,11 +37,16 @@ TEST_F(PainterTest, BevelledBoxesOfEachTypeArePixelExact) {
         for (int j = y - 3; j <= y + h + 2; ++j)
             for (int i = x - 3; i <= x + w + 2; ++i) {
                 Color want = kGround;
-                if (i >= x && i < x + w && j >= y && j < y + h) want = c.fill;
-                else if (i == x + w && j >= y - 1 && j <= y + h) want = c.bottomRight;
-                else if (j == y + h && i >= x && i <= x + w) want = c.bottomRight;
-                else if (i == x - 1 && j >= y - 1 && j <= y + h) want = c.topLeft;
-                else if (j == y - 1 && i >= x - 1 && i < x + w) want = c.topLeft;
+                if (i >= x && i < x + w && j >= y && j < y + h)
+                    want = c.fill;
+                else if (i == x + w && j >= y - 1 && j <= y + h)
+                    want = c.bottomRight;
+                else if (j == y + h && i >= x && i <= x + w)
+                    want = c.bottomRight;
+                else if (i == x - 1 && j >= y - 1 && j <= y + h)
+                    want = c.topLeft;
+                else if (j == y - 1 && i >= x - 1 && i < x + w)
+                    want = c.topLeft;
                 ASSERT_EQ(back.GetPixel(i, j), want) << i << "," << j;
             }
     }
@@ -54,7 +59,8 @@ TEST_F(PainterTest, BoxesAtAPitchOfWidthPlusTwoTouchExactly) {
     for (int w : widths) {
         SCOPED_TRACE(w);
         back.FillRect(0, 0, 640, 480, kGround);
-        for (int k = 0; k < 3; ++k) sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 20 + k * (w + 2), 100, w, 30);
+        for (int k = 0; k < 3; ++k)
+            sp.PaintBoxArea(clsSP::BOXTYPE_DISABLE, 20 + k * (w + 2), 100, w, 30);
         for (int k = 0; k < 2; ++k) {
             const int right = 20 + k * (w + 2) + w;
             EXPECT_EQ(Count(back, right, 99, 1, 32, {204, 204, 204}), 32);
@@ -86,7 +92,8 @@ TEST_F(PainterTest, TexturesAreOpaqueCopiesOfTheirSheetRectangles) {
         sp.PaintTexture(id, 300, 200);
         int same = 0;
         for (int j = 0; j < r.h; ++j)
-            for (int i = 0; i < r.w; ++i) same += back.GetPixel(300 + i, 200 + j) == sheet.GetPixel(r.x + i, r.y + j);
+            for (int i = 0; i < r.w; ++i)
+                same += back.GetPixel(300 + i, 200 + j) == sheet.GetPixel(r.x + i, r.y + j);
         EXPECT_EQ(same, r.w * r.h);
         // The filler magenta around the labels and emblems is never copied.
         if (id >= clsSP::TEXTURE_NEXT) {
@@ -122,7 +129,8 @@ TEST_F(PainterTest, TextTakesTheColourOfItsBoxType) {
         int32_t type;
         Color text;
     };
-    for (const Case c : {Case{clsSP::BOXTYPE_ACTIVE, {16, 16, 16}}, Case{clsSP::BOXTYPE_DISABLE, {204, 204, 204}}}) {
+    for (const Case c :
+         {Case{clsSP::BOXTYPE_ACTIVE, {16, 16, 16}}, Case{clsSP::BOXTYPE_DISABLE, {204, 204, 204}}}) {
         SCOPED_TRACE(c.type);
         back.FillRect(0, 0, 640, 480, kGround);
         sp.PaintBoxArea(c.type, 200, 200, 160, 30);
@@ -154,7 +162,8 @@ TEST_F(PainterTest, TextIsLaidOutOnACellGrid) {
         const auto sameColumns = [&](int x, int w) {
             int differ = 0;
             for (int j = 0; j < line; ++j)
-                for (int i = x; i < x + w; ++i) differ += !(back.GetPixel(i, 100 + j) == back.GetPixel(i, 200 + j));
+                for (int i = x; i < x + w; ++i)
+                    differ += !(back.GetPixel(i, 100 + j) == back.GetPixel(i, 200 + j));
             return differ;
         };
         EXPECT_EQ(sameColumns(10 + 4 * cell, 2 * cell), 0);
@@ -202,9 +211,12 @@ TEST_F(PainterFixture, SampleCompositionSnapshot) {
         sp.PaintBoxArea(types[k], 40 + k * 80, 40, 78, 24);
         sp.PaintString(types[k], k == 2 ? "選択中" : "Item", 48 + k * 80, 44, 12);
     }
-    for (int k = 0; k < 10; ++k) sp.PaintBoxArea(clsSP::BOXTYPE_ENABLE, 40 + k * 24, 80, 22, 22);
-    for (int id = 1; id <= 8; ++id) sp.PaintPiece(id, 300, 80, id - 1, 0);
-    for (int id = clsSP::TEXTURE_NEXT; id <= clsSP::TEXTURE_WIN; ++id) sp.PaintTexture(id, 40 + (id - 9) * 64, 120);
+    for (int k = 0; k < 10; ++k)
+        sp.PaintBoxArea(clsSP::BOXTYPE_ENABLE, 40 + k * 24, 80, 22, 22);
+    for (int id = 1; id <= 8; ++id)
+        sp.PaintPiece(id, 300, 80, id - 1, 0);
+    for (int id = clsSP::TEXTURE_NEXT; id <= clsSP::TEXTURE_WIN; ++id)
+        sp.PaintTexture(id, 40 + (id - 9) * 64, 120);
     for (int id = clsSP::TEXTURE_300; id <= clsSP::TEXTURE_MAX; ++id)
         sp.PaintTexture(id, 40 + ((id - 16) % 4) * 110, 160 + ((id - 16) / 4) * 70);
     sp.PaintTexture(clsSP::TEXTURE_ARROW, 500, 240);

@@ -9,23 +9,22 @@
 #include <utility>
 #include <vector>
 
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 
 namespace {
 
 class clsFieldTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        G_Basic::Randomize();
-    }
+  protected:
+    void SetUp() override { G_Basic::Randomize(); }
 
     // How many cells of the well hold a block or a mark.
     static int Blocks(const clsMap& map) {
         int n = 0;
         for (int32_t c = 1; c <= map.FWidth(); ++c)
-            for (int32_t r = 1; r <= map.FHeight(); ++r) n += map.Grid(c, r) != clsMap::CELL_EMPTY;
+            for (int32_t r = 1; r <= map.FHeight(); ++r)
+                n += map.Grid(c, r) != clsMap::CELL_EMPTY;
         return n;
     }
 
@@ -86,7 +85,8 @@ TEST_F(clsFieldTest, LayoutOfEveryModeAndPlayer) {
 
 TEST_F(clsFieldTest, SetFieldStartsOverFromAPlayedWell) {
     field.SetField(clsField::PLAYMODE_2PLAY, 50);
-    for (int i = 0; i < 5; ++i) field.SetNewPiece(1);
+    for (int i = 0; i < 5; ++i)
+        field.SetNewPiece(1);
     field.SetField(clsField::PLAYMODE_NORMAL, 0);
     EXPECT_EQ(field.LineGoal(), 0);
     EXPECT_EQ(field.Players(0).SeqPos, 0);
@@ -98,14 +98,17 @@ TEST_F(clsFieldTest, SequenceHoldsFourHundredOfEachTypeAndDiffersPerGame) {
     field.SetField(clsField::PLAYMODE_NORMAL, 0);
     std::array<int32_t, clsField::SEQ_LENGTH + 1> first{};
     std::array<int, 7> count{};
-    for (int32_t i = 0; i <= clsField::SEQ_LENGTH; ++i) first[i] = field.PieceSeq(i);
-    for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i) ++count.at(first[i]);
+    for (int32_t i = 0; i <= clsField::SEQ_LENGTH; ++i)
+        first[i] = field.PieceSeq(i);
+    for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i)
+        ++count.at(first[i]);
     EXPECT_EQ(count, (std::array<int, 7>{400, 400, 400, 400, 400, 400, 400}));
     EXPECT_EQ(first[clsField::SEQ_LENGTH], first[0]);
     // A new game shuffles afresh.
     field.SetField(clsField::PLAYMODE_NORMAL, 0);
     int same = 0;
-    for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i) same += field.PieceSeq(i) == first[i];
+    for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i)
+        same += field.PieceSeq(i) == first[i];
     EXPECT_LT(same, 1000);
 }
 
@@ -136,8 +139,10 @@ TEST_F(clsFieldTest, NewPieceEntersItsWellAndReportsABlockedEntry) {
     EXPECT_EQ(Blocks(field.Maps(0)), 4);
     EXPECT_EQ(field.Maps(0).Grid(5, 20), p.PieceType + 1); // every piece covers column 5 of the top line
     // A block under the next entry place ends the game, and the piece is written over it.
-    for (int32_t c = 1; c <= 10; ++c) field.Maps(0).Grid(c, 19) = clsMap::CELL_DARK;
-    for (int32_t c = 1; c <= 10; ++c) field.Maps(0).Grid(c, 20) = clsMap::CELL_DARK;
+    for (int32_t c = 1; c <= 10; ++c)
+        field.Maps(0).Grid(c, 19) = clsMap::CELL_DARK;
+    for (int32_t c = 1; c <= 10; ++c)
+        field.Maps(0).Grid(c, 20) = clsMap::CELL_DARK;
     EXPECT_FALSE(field.SetNewPiece(0));
     EXPECT_EQ(field.Maps(0).Grid(5, 20), p.PieceType + 1);
 }
@@ -162,13 +167,14 @@ TEST_F(clsFieldTest, MoveNowBlockUpdatesTheRecordOnlyWhenTheMoveIsDone) {
         int32_t arrows, dx, dy, turn;
     };
     const Case done[] = {
-        {clsField::MOVE_LEFT, -1, 0, 0},  {clsField::MOVE_RIGHT, 1, 0, 0}, {clsField::MOVE_DOWN, 0, -1, 0},
-        {clsField::TURN_LEFT, 0, 0, 1},   {clsField::TURN_RIGHT, 0, 0, 3},
+        {clsField::MOVE_LEFT, -1, 0, 0}, {clsField::MOVE_RIGHT, 1, 0, 0}, {clsField::MOVE_DOWN, 0, -1, 0},
+        {clsField::TURN_LEFT, 0, 0, 1},  {clsField::TURN_RIGHT, 0, 0, 3},
     };
     for (const Case& k : done) {
         field.SetField(clsField::PLAYMODE_2PLAY, 0);
         ASSERT_TRUE(field.SetNewPiece(1));
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(field.MoveNowBlock(1, clsField::MOVE_DOWN));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(field.MoveNowBlock(1, clsField::MOVE_DOWN));
         const PlayerField before = field.Players(1);
         EXPECT_TRUE(field.MoveNowBlock(1, k.arrows)) << k.arrows;
         PlayerField want = before;
@@ -187,8 +193,10 @@ TEST_F(clsFieldTest, MoveNowBlockUpdatesTheRecordOnlyWhenTheMoveIsDone) {
     EXPECT_FALSE(field.MoveNowBlock(0, clsField::PIECE_APPEAR));
     EXPECT_EQ(field.Players(0), before);
     EXPECT_EQ(Blocks(field.Maps(0)), 4);
-    while (field.MoveNowBlock(0, clsField::MOVE_LEFT)) {}
-    while (field.MoveNowBlock(0, clsField::MOVE_DOWN)) {}
+    while (field.MoveNowBlock(0, clsField::MOVE_LEFT)) {
+    }
+    while (field.MoveNowBlock(0, clsField::MOVE_DOWN)) {
+    }
     before = field.Players(0);
     for (int32_t arrows : {clsField::MOVE_LEFT, clsField::MOVE_DOWN, 0}) {
         EXPECT_FALSE(field.MoveNowBlock(0, arrows)) << arrows;
@@ -202,7 +210,7 @@ TEST_F(clsFieldTest, PlayerIndexRule) {
     struct Op {
         const char* name;
         std::function<void(clsField&)> run;
-        int32_t normalWell; // the well it changes outside the battle when asked for player 1
+        int32_t normalWell;  // the well it changes outside the battle when asked for player 1
         bool marked = false; // the bottom rows are marked before it runs
     };
     const Op ops[] = {
@@ -217,7 +225,8 @@ TEST_F(clsFieldTest, PlayerIndexRule) {
             field.SetField(mode, 0);
             field.Maps(1).EraseMap(350, 80, 10, 20); // outside the battle the second well is not set up
             for (int32_t m = 0; m < 2; ++m) {
-                for (int32_t c = 1; c <= 10; ++c) field.Maps(m).Grid(c, 1) = 3;
+                for (int32_t c = 1; c <= 10; ++c)
+                    field.Maps(m).Grid(c, 1) = 3;
                 if (op.marked) field.Maps(m).LineCheck();
             }
             std::array<clsMap, 2> before = {field.Maps(0), field.Maps(1)};
@@ -240,16 +249,19 @@ TEST_F(clsFieldTest, SetFieldDrawsTheRandomSourceInItsOrder) {
         const int wells = mode == clsField::PLAYMODE_2PLAY ? 2 : 1;
         std::vector<double> draws;
         G_Basic::Randomize();
-        for (int i = 0; i < wells + 1 + clsField::SEQ_LENGTH + 1; ++i) draws.push_back(G_Basic::Rnd());
+        for (int i = 0; i < wells + 1 + clsField::SEQ_LENGTH + 1; ++i)
+            draws.push_back(G_Basic::Rnd());
         G_Basic::Randomize();
         field.SetField(mode, 0);
         for (int w = 0; w < wells; ++w)
             EXPECT_EQ(field.Maps(w).HoleColumn(), static_cast<int32_t>(draws[w] * 10) + 1) << mode;
         std::vector<int32_t> seq(clsField::SEQ_LENGTH);
-        for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i) seq[i] = i / 400;
+        for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i)
+            seq[i] = i / 400;
         for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i)
             std::swap(seq[i], seq[static_cast<int32_t>(draws[wells + 1 + i] * clsField::SEQ_LENGTH)]);
-        for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i) ASSERT_EQ(field.PieceSeq(i), seq[i]) << mode << " " << i;
+        for (int32_t i = 0; i < clsField::SEQ_LENGTH; ++i)
+            ASSERT_EQ(field.PieceSeq(i), seq[i]) << mode << " " << i;
         EXPECT_EQ(G_Basic::Rnd(), draws.back()) << "no draw after the shuffle";
     }
 }

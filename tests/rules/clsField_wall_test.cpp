@@ -11,7 +11,7 @@
 namespace {
 
 class clsFieldWallTest : public PainterFixture {
-protected:
+  protected:
     // The wallpaper the back buffer shows, judged by a spread of sample pixels; -1 for none.
     int ShownWall() const {
         std::set<int> matches;

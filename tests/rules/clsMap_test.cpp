@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using Cells = std::set<std::pair<int, int>>; // (column, row)
 using GridCopy = std::array<int32_t, clsMap::GRID_COLUMNS * clsMap::GRID_ROWS>;
 
 class clsMapTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         G_Basic::Randomize();
         map.EraseMap(240, 80, 10, 20);
@@ -30,7 +30,8 @@ protected:
     GridCopy Snapshot() const {
         GridCopy cells;
         for (int32_t c = 0; c < clsMap::GRID_COLUMNS; ++c)
-            for (int32_t r = 0; r < clsMap::GRID_ROWS; ++r) cells[c * clsMap::GRID_ROWS + r] = map.Grid(c, r);
+            for (int32_t r = 0; r < clsMap::GRID_ROWS; ++r)
+                cells[c * clsMap::GRID_ROWS + r] = map.Grid(c, r);
         return cells;
     }
 
@@ -44,7 +45,8 @@ protected:
     }
 
     void FillRow(int32_t row, int32_t code) {
-        for (int32_t c = 1; c <= map.FWidth(); ++c) map.Grid(c, row) = code;
+        for (int32_t c = 1; c <= map.FWidth(); ++c)
+            map.Grid(c, row) = code;
     }
 
     TempFolder folder;
@@ -59,7 +61,8 @@ TEST_F(clsMapTest, EraseMapBuildsWallsAndFloorAndEmptiesTheRest) {
     };
     // The wider well first, so the narrower one must remove its right wall and its blocks.
     for (Case k : {Case{40, 30}, Case{14, 20}, Case{10, 20}}) {
-        for (int32_t c = 1; c <= map.FWidth(); ++c) map.Grid(c, 5) = 3;
+        for (int32_t c = 1; c <= map.FWidth(); ++c)
+            map.Grid(c, 5) = 3;
         map.EraseMap(240, 80, k.w, k.h);
         EXPECT_EQ(map.FWidth(), k.w);
         EXPECT_EQ(map.FHeight(), k.h);
@@ -103,9 +106,12 @@ TEST_F(clsMapTest, ShapeTable) {
     const Cells Z[2] = {{{0, 0}, {1, 0}, {1, 1}, {2, 1}}, {{1, 0}, {0, 1}, {1, 1}, {0, 2}}};
     const Cells I[2] = {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}};
     const Cells O = {{1, 0}, {2, 0}, {1, 1}, {2, 1}};
-    const Cells* expected[7][4] = {{&L[0], &L[1], &L[2], &L[3]}, {&J[0], &J[1], &J[2], &J[3]},
-                                   {&T[0], &T[1], &T[2], &T[3]}, {&S[0], &S[1], &S[0], &S[1]},
-                                   {&Z[0], &Z[1], &Z[0], &Z[1]}, {&I[0], &I[1], &I[0], &I[1]},
+    const Cells* expected[7][4] = {{&L[0], &L[1], &L[2], &L[3]},
+                                   {&J[0], &J[1], &J[2], &J[3]},
+                                   {&T[0], &T[1], &T[2], &T[3]},
+                                   {&S[0], &S[1], &S[0], &S[1]},
+                                   {&Z[0], &Z[1], &Z[0], &Z[1]},
+                                   {&I[0], &I[1], &I[0], &I[1]},
                                    {&O, &O, &O, &O}};
     for (int32_t t = 0; t < 7; ++t)
         for (int32_t turn = 0; turn < 4; ++turn) {
@@ -143,15 +149,16 @@ TEST_F(clsMapTest, EntryPlacesPutTheTopRowOnTheWellsTopLine) {
         for (int32_t t = 0; t < 7; ++t) {
             map.EraseMap(0, 0, k.w, k.h);
             const clsMap::Position at = clsMap::EntryPosition(t, k.spawnX, k.h);
-            const clsMap::Position want = t == 4                ? clsMap::Position{k.spawnX + 1, k.h}
+            const clsMap::Position want = t == 4               ? clsMap::Position{k.spawnX + 1, k.h}
                                           : (t == 3 || t == 6) ? clsMap::Position{k.spawnX, k.h}
-                                                                : clsMap::Position{k.spawnX, k.h + 1};
+                                                               : clsMap::Position{k.spawnX, k.h + 1};
             EXPECT_EQ(at, want) << k.w << " wide, type " << t;
             ASSERT_TRUE(map.MovePiece(t, 0, at.x, at.y, clsMap::PIECE_APPEAR));
             const Cells cells = CellsWith(t + 1);
             ASSERT_EQ(cells.size(), 4u);
             int top = 0;
-            for (auto [c, r] : cells) top = std::max(top, r);
+            for (auto [c, r] : cells)
+                top = std::max(top, r);
             EXPECT_EQ(top, k.h) << k.w << " wide, type " << t;
         }
     }
@@ -230,7 +237,8 @@ TEST_F(clsMapTest, UnknownMoveCodeWritesNothing) {
 TEST_F(clsMapTest, FullRowsAreMarkedThenRemovedWithTheRowsAboveFalling) {
     FillRow(3, 2);
     FillRow(5, 8);
-    for (int32_t r : {1, 2, 4, 6, 7, 20}) map.Grid(r % 10 + 1, r) = r % 7 + 1; // one block in each
+    for (int32_t r : {1, 2, 4, 6, 7, 20})
+        map.Grid(r % 10 + 1, r) = r % 7 + 1; // one block in each
     map.Grid(1, 1) = 0;
     GridCopy before = Snapshot();
 
@@ -250,7 +258,8 @@ TEST_F(clsMapTest, FullRowsAreMarkedThenRemovedWithTheRowsAboveFalling) {
         EXPECT_EQ(map.Grid(c, 1), old(c, 1));
         EXPECT_EQ(map.Grid(c, 2), old(c, 2));
         EXPECT_EQ(map.Grid(c, 3), old(c, 4));
-        for (int32_t r = 4; r <= 18; ++r) EXPECT_EQ(map.Grid(c, r), old(c, r + 2)) << c << "," << r;
+        for (int32_t r = 4; r <= 18; ++r)
+            EXPECT_EQ(map.Grid(c, r), old(c, r + 2)) << c << "," << r;
         EXPECT_EQ(map.Grid(c, 19), clsMap::CELL_EMPTY);
         EXPECT_EQ(map.Grid(c, 20), clsMap::CELL_EMPTY);
     }
@@ -263,7 +272,8 @@ TEST_F(clsMapTest, AdjacentMarkedRowsAtTheBottomAreBothRemoved) {
     EXPECT_EQ(map.LineCheck(), 2);
     map.LineClear();
     EXPECT_EQ(CellsWith(5), (Cells{{3, 1}}));
-    for (int32_t c = 1; c <= 10; ++c) EXPECT_EQ(map.Grid(c, 2), clsMap::CELL_EMPTY);
+    for (int32_t c = 1; c <= 10; ++c)
+        EXPECT_EQ(map.Grid(c, 2), clsMap::CELL_EMPTY);
 }
 
 TEST_F(clsMapTest, NothingAboveTheTopLineIsCheckedOrFalls) {
@@ -272,7 +282,8 @@ TEST_F(clsMapTest, NothingAboveTheTopLineIsCheckedOrFalls) {
     map.Grid(2, 22) = 6;
     EXPECT_EQ(map.LineCheck(), 1);
     map.LineClear();
-    for (int32_t c = 1; c <= 10; ++c) EXPECT_EQ(map.Grid(c, 21), 4);
+    for (int32_t c = 1; c <= 10; ++c)
+        EXPECT_EQ(map.Grid(c, 21), 4);
     EXPECT_EQ(map.Grid(2, 22), 6);
 }
 
@@ -288,14 +299,16 @@ TEST_F(clsMapTest, NoFullRowChangesNothing) {
 }
 
 TEST_F(clsMapTest, RisingRowsPushTheStackUpWithTheirGapInHoleColumn) {
-    for (int32_t r = 1; r <= 20; ++r) map.Grid(r % 10 + 1, r) = r % 7 + 1;
+    for (int32_t r = 1; r <= 20; ++r)
+        map.Grid(r % 10 + 1, r) = r % 7 + 1;
     const GridCopy before = Snapshot();
     auto old = [&](int32_t c, int32_t r) { return before[c * clsMap::GRID_ROWS + r]; };
     map.LineLift(2);
     for (int32_t c = 1; c <= 10; ++c) {
         for (int32_t r = 1; r <= 2; ++r)
             EXPECT_EQ(map.Grid(c, r), c == map.HoleColumn() ? clsMap::CELL_EMPTY : clsMap::CELL_DARK);
-        for (int32_t r = 3; r <= 20; ++r) EXPECT_EQ(map.Grid(c, r), old(c, r - 2)) << c << "," << r;
+        for (int32_t r = 3; r <= 20; ++r)
+            EXPECT_EQ(map.Grid(c, r), old(c, r - 2)) << c << "," << r;
     }
     // A rising row alone is never full, so a lift of the whole well clears nothing.
     map.LineLift(20);
@@ -305,7 +318,8 @@ TEST_F(clsMapTest, RisingRowsPushTheStackUpWithTheirGapInHoleColumn) {
 TEST_F(clsMapTest, LineFillDarkensOneRowInsideTheWalls) {
     map.LineFill(7);
     EXPECT_EQ(CellsWith(clsMap::CELL_DARK).size(), 10u);
-    for (int32_t c = 1; c <= 10; ++c) EXPECT_EQ(map.Grid(c, 7), clsMap::CELL_DARK);
+    for (int32_t c = 1; c <= 10; ++c)
+        EXPECT_EQ(map.Grid(c, 7), clsMap::CELL_DARK);
     EXPECT_EQ(map.Grid(11, 7), clsMap::CELL_WALL);
 }
 
@@ -361,7 +375,8 @@ TEST_F(clsMapTest, HazardDrawsTheRandomSourceInItsOrder) {
         std::vector<double> draws(400);
         G_Basic::Randomize();
         map.EraseMap(0, 0, k.w, 20);
-        for (double& d : draws) d = G_Basic::Rnd();
+        for (double& d : draws)
+            d = G_Basic::Rnd();
         G_Basic::Randomize();
         map.EraseMap(0, 0, k.w, 20);
         GridCopy want = Snapshot();
@@ -370,12 +385,17 @@ TEST_F(clsMapTest, HazardDrawsTheRandomSourceInItsOrder) {
         size_t next = 0;
         auto below = [&](int32_t n) { return static_cast<int32_t>(draws.at(next++) * n); };
         std::vector<int32_t> perm(k.w + 1);
-        for (int32_t c = 1; c <= k.w; ++c) perm[c] = c;
+        for (int32_t c = 1; c <= k.w; ++c)
+            perm[c] = c;
         const int32_t n = 2 * k.hz;
         for (int32_t i = 1; i <= n; ++i) {
-            for (int32_t s = 0; s < k.w; ++s) std::swap(perm[below(k.w) + 1], perm[i]);
-            const int32_t m = i < n - 1 ? below(k.w - 1) : i == n - 1 ? below(3) + k.w - 4 : below(2) + k.w - 2;
-            for (int32_t b = 1; b <= m; ++b) want[perm[b] * clsMap::GRID_ROWS + i] = below(8) + 1;
+            for (int32_t s = 0; s < k.w; ++s)
+                std::swap(perm[below(k.w) + 1], perm[i]);
+            const int32_t m = i < n - 1    ? below(k.w - 1)
+                              : i == n - 1 ? below(3) + k.w - 4
+                                           : below(2) + k.w - 2;
+            for (int32_t b = 1; b <= m; ++b)
+                want[perm[b] * clsMap::GRID_ROWS + i] = below(8) + 1;
         }
         EXPECT_EQ(Snapshot(), want) << k.w << " wide, hz " << k.hz;
         EXPECT_EQ(G_Basic::Rnd(), draws[next]) << "no draw after the last block";
@@ -391,8 +411,8 @@ TEST_F(clsMapTest, HazardZeroLeavesTheWellEmpty) {
 // Random play in wells of every width: after each move the grid must be exactly the landed
 // stack plus the falling piece's four cells where the test believes the piece to be.
 TEST_F(clsMapTest, RandomPlayNeverLosesOrDuplicatesAPieceOrTouchesTheWalls) {
-    const int32_t moves[] = {clsMap::MOVE_LEFT, clsMap::MOVE_RIGHT, clsMap::MOVE_DOWN, clsMap::MOVE_DOWN,
-                             clsMap::TURN_LEFT, clsMap::TURN_RIGHT};
+    const int32_t moves[] = {clsMap::MOVE_LEFT, clsMap::MOVE_RIGHT, clsMap::MOVE_DOWN,
+                             clsMap::MOVE_DOWN, clsMap::TURN_LEFT,  clsMap::TURN_RIGHT};
     struct Well {
         int32_t w, h;
     };
@@ -424,7 +444,8 @@ TEST_F(clsMapTest, RandomPlayNeverLosesOrDuplicatesAPieceOrTouchesTheWalls) {
                 for (int32_t r = 0; r < 4; ++r)
                     for (int32_t c = 0; c < 4; ++c)
                         if (map.Shapes(type, turn, r, c)) {
-                            ASSERT_EQ(expected[(at.x + c) * clsMap::GRID_ROWS + at.y - r], clsMap::CELL_EMPTY);
+                            ASSERT_EQ(expected[(at.x + c) * clsMap::GRID_ROWS + at.y - r],
+                                      clsMap::CELL_EMPTY);
                             expected[(at.x + c) * clsMap::GRID_ROWS + at.y - r] = type + 1;
                         }
                 ASSERT_EQ(Snapshot(), expected) << well.w << " wide, piece " << n;

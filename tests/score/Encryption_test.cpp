@@ -7,16 +7,16 @@
 #include <climits>
 #include <random>
 
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 class EncryptionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { codec.SetBASE64String(Encryption::kStandardAlphabet); }
     TempFolder folder;
     VirtualHost host{folder.Path()};
@@ -24,15 +24,17 @@ protected:
     Encryption codec;
 };
 
-Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Of(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 bool IsPermutationOfStandard(const std::string& text) {
     return text.size() == 64 && std::is_permutation(text.begin(), text.end(), Encryption::kStandardAlphabet);
 }
 
 TEST_F(EncryptionTest, Base64OfKnownTexts) {
-    const std::pair<std::string, std::string> cases[] = {{"abc", "YWJj"}, {"ab", "YWI"}, {"a", "YQ"}, {"", ""},
-                                                         {"abcd", "YWJjZA"}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", "YWJj"}, {"ab", "YWI"}, {"a", "YQ"}, {"", ""}, {"abcd", "YWJjZA"}};
     for (const auto& [plain, encoded] : cases) {
         std::string text = "old";
         codec.BytesToBASE64(Of(plain), text);
@@ -49,7 +51,8 @@ TEST_F(EncryptionTest, Base64RoundTripsEveryShortLengthWithAnyAlphabet) {
     codec.SetBASE64String(codec.CreateBASE64BySeed(99));
     for (size_t n = 1; n <= 10; ++n) {
         Bytes bytes(n);
-        for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(rng());
         std::string text;
         codec.BytesToBASE64(bytes, text);
         EXPECT_EQ(text.size(), n / 3 * 4 + (n % 3 == 0 ? 0 : n % 3 + 1));
@@ -130,7 +133,8 @@ TEST_F(EncryptionTest, PackerWritesTheDocumentedUnits) {
     Bytes long300(300, 7);
     EXPECT_EQ(Packed(long300), (Bytes{0x88, 7, 255, 7, 45}));
     Bytes pairs(600);
-    for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = i % 2 ? 0x66 : 0x88;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = i % 2 ? 0x66 : 0x88;
     EXPECT_EQ(Unpacked(Packed(pairs)), pairs);
 }
 
@@ -141,9 +145,12 @@ TEST_F(EncryptionTest, PackingRoundTripsArraysRichInMarkerBytes) {
         Bytes bytes(1 + rng() % 700);
         const int style = trial % 3;
         for (size_t i = 0; i < bytes.size(); ++i) {
-            if (style == 0) bytes[i] = alphabet[rng() % 4];
-            else if (style == 1) bytes[i] = i > 0 && rng() % 8 ? bytes[i - 1] : alphabet[rng() % 4]; // long runs
-            else bytes[i] = i > 1 && rng() % 6 ? bytes[i - 2] : static_cast<uint8_t>(rng());      // pairs
+            if (style == 0)
+                bytes[i] = alphabet[rng() % 4];
+            else if (style == 1)
+                bytes[i] = i > 0 && rng() % 8 ? bytes[i - 1] : alphabet[rng() % 4]; // long runs
+            else
+                bytes[i] = i > 1 && rng() % 6 ? bytes[i - 2] : static_cast<uint8_t>(rng()); // pairs
         }
         EXPECT_EQ(Unpacked(Packed(bytes)), bytes) << "trial " << trial;
     }
@@ -160,10 +167,10 @@ TEST_F(EncryptionTest, PackingRoundTripsArraysRichInMarkerBytes) {
 
 TEST_F(EncryptionTest, UnpackerRejectsBrokenStreamsAndKeepsItsOutput) {
     const Bytes broken[] = {
-        {},                    // nothing to unpack
-        {0x66, 1, 2},          // pair unit cut short
-        {0x88, 5},             // run unit cut short
-        {0x88, 5, 4, 7},       // run state: X without N
+        {},              // nothing to unpack
+        {0x66, 1, 2},    // pair unit cut short
+        {0x88, 5},       // run unit cut short
+        {0x88, 5, 4, 7}, // run state: X without N
     };
     for (const Bytes& packed : broken) {
         Bytes out{42};

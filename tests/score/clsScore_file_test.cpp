@@ -17,9 +17,9 @@
 #include "KillDuringSave.h"
 #include "OddFiles.h"
 #include "OrdinaryUser.h"
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 
 namespace {
 
@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 
 const std::string kNotFound = "スコアデータが見つかりません";
 const std::string kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
-std::string Damaged(int type) { return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました"; }
+std::string Damaged(int type) {
+    return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました";
+}
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,7 +46,8 @@ void FillRecords(clsScore& s) {
     auto playA = [&](int32_t mode, int32_t tetras, int32_t drop) {
         s.GameInit();
         s.GameSetLv(20);
-        for (int32_t i = 0; i < tetras; ++i) s.GameAdd(4, 0);
+        for (int32_t i = 0; i < tetras; ++i)
+            s.GameAdd(4, 0);
         s.GameAdd(0, drop);
         s.EntryScoreA(mode);
     };
@@ -57,7 +60,8 @@ void FillRecords(clsScore& s) {
         for (int32_t hz : {0, 5}) {
             s.GameInit();
             s.GameSetLv(lv);
-            for (int32_t i = 0; i < 7; ++i) s.GameAdd(4, 0);
+            for (int32_t i = 0; i < 7; ++i)
+                s.GameAdd(4, 0);
             s.GameAdd(0, 1000 + lv * 100 + hz);
             s.EntryScoreB(lv, hz);
         }
@@ -74,18 +78,21 @@ void ExpectSameRecords(const clsScore& a, const clsScore& b) {
     for (int32_t lv = 0; lv < 20; ++lv) {
         EXPECT_EQ(a.GetEmblemB(lv), b.GetEmblemB(lv));
         for (int32_t hz = 0; hz < 6; ++hz)
-            for (int32_t rank = 0; rank < 3; ++rank) EXPECT_EQ(a.GetScoreB(rank, lv, hz), b.GetScoreB(rank, lv, hz));
+            for (int32_t rank = 0; rank < 3; ++rank)
+                EXPECT_EQ(a.GetScoreB(rank, lv, hz), b.GetScoreB(rank, lv, hz));
     }
 }
 
 bool RecordsEmpty(const clsScore& s) {
     bool empty = s.GetModeA() == 0;
     for (int32_t rank = 0; rank < 10; ++rank)
-        for (int32_t col = 0; col < 5; ++col) empty = empty && s.GetScoreA(rank, col) == 0 && s.GetLineA(rank, col) == 0;
+        for (int32_t col = 0; col < 5; ++col)
+            empty = empty && s.GetScoreA(rank, col) == 0 && s.GetLineA(rank, col) == 0;
     for (int32_t lv = 0; lv < 20; ++lv) {
         empty = empty && s.GetEmblemB(lv) == 0;
         for (int32_t hz = 0; hz < 6; ++hz)
-            for (int32_t rank = 0; rank < 3; ++rank) empty = empty && s.GetScoreB(rank, lv, hz) == 0;
+            for (int32_t rank = 0; rank < 3; ++rank)
+                empty = empty && s.GetScoreB(rank, lv, hz) == 0;
     }
     return empty;
 }
@@ -93,13 +100,14 @@ bool RecordsEmpty(const clsScore& s) {
 // Packed bytes that unpack to 12240 + last zero bytes; the work area holds 3 * 4096 + 1 = 12289.
 std::vector<uint8_t> Zeros(uint8_t last) {
     std::vector<uint8_t> packed{0x88, 0, 255};
-    for (int units = 1; units < 48; ++units) packed.insert(packed.end(), {0, 255});
+    for (int units = 1; units < 48; ++units)
+        packed.insert(packed.end(), {0, 255});
     packed.insert(packed.end(), {0, last});
     return packed;
 }
 
 class ScoreFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { codec.SetBASE64String(clsScore::kAlphabet); }
     // A test may leave the folder read-only; writable again, it can be removed.
     void TearDown() override {
@@ -185,7 +193,8 @@ TEST_F(ScoreFileTest, IgnoresWhatFollowsTheFirstLine) {
     saved.SaveScore(path.string());
     std::string line = ReadAll(path);
     line.resize(line.size() - 2);
-    for (const std::string& tail : {std::string("\r\nrubbish\r\n"), std::string("\n\x01\x02"), std::string()}) {
+    for (const std::string& tail :
+         {std::string("\r\nrubbish\r\n"), std::string("\n\x01\x02"), std::string()}) {
         WriteAll(path, line + tail);
         clsScore loaded;
         EXPECT_TRUE(loaded.LoadScore(path.string()));
@@ -209,16 +218,37 @@ TEST_F(ScoreFileTest, EveryDamageIsReportedAndLeavesTheRecordsEmpty) {
     const Case cases[] = {
         {"no file", [&] { fs::remove(path); }, kNotFound},
         {"empty file", [&] { WriteAll(path, ""); }, kNotFound},
-        {"a folder", [&] { fs::remove(path); fs::create_directory(path); }, kNotFound},
+        {"a folder",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         kNotFound},
         {"empty first line", [&] { WriteAll(path, "\r\nAAAA\r\n"); }, Damaged(2)},
         {"length 4n+1", [&] { WriteAll(path, "GGGGG\r\n"); }, Damaged(3)},
-        {"unit cut short", [&] { WritePacked({0x66, 1}); }, Damaged(3)},
+        {"unit cut short",
+         [&] {
+             WritePacked({0x66, 1});
+         },
+         Damaged(3)},
         {"past the work area", [&] { WritePacked(Zeros(50)); }, Damaged(3)},
         {"a full work area", [&] { WritePacked(Zeros(49)); }, Damaged(4)},
         {"a megabyte line", [&] { WriteAll(path, std::string(1 << 20, 'G')); }, Damaged(3)},
-        {"no whole values", [&] { WritePacked({1, 2, 3}); }, Damaged(4)},
-        {"no values", [&] { WritePacked({0x88, 5, 0}); }, Damaged(4)},
-        {"too few values", [&] { WritePacked({1, 2, 3, 4}); }, Damaged(1)},
+        {"no whole values",
+         [&] {
+             WritePacked({1, 2, 3});
+         },
+         Damaged(4)},
+        {"no values",
+         [&] {
+             WritePacked({0x88, 5, 0});
+         },
+         Damaged(4)},
+        {"too few values",
+         [&] {
+             WritePacked({1, 2, 3, 4});
+         },
+         Damaged(1)},
         {"too many values", [&] { WriteValues(std::vector<int32_t>(523, 0)); }, Damaged(1)},
         {"a changed score", [&] { WriteValues(image); }, Damaged(5)},
     };
@@ -287,16 +317,20 @@ TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     const std::string first = ReadAll(path);
     // Kills spread over about two saves' time, so they land in every part of one.
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i) newRecords.SaveScore(path.string());
-    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
+    for (int i = 0; i < 5; ++i)
+        newRecords.SaveScore(path.string());
+    const auto oneSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
     oldRecords.SaveScore(path.string());
 
     const KillTally tally = KillDuringSaves(
         path, first, second, [&](bool later) { (later ? newRecords : oldRecords).SaveScore(path.string()); },
-        [&] { return clsScore().LoadScore(path.string()); }, 25, 2 * oneSave + std::chrono::microseconds(500));
+        [&] { return clsScore().LoadScore(path.string()); }, 25,
+        2 * oneSave + std::chrono::microseconds(500));
     EXPECT_EQ(tally.failure, "");
-    std::printf("%d kills during saves of about %lld us: old file %d, new file %d, temporary left %d\n", tally.kills,
-                static_cast<long long>(oneSave.count()), tally.oldSeen, tally.newSeen, tally.tempLeft);
+    std::printf("%d kills during saves of about %lld us: old file %d, new file %d, temporary left %d\n",
+                tally.kills, static_cast<long long>(oneSave.count()), tally.oldSeen, tally.newSeen,
+                tally.tempLeft);
     EXPECT_TRUE(host.Boxes().empty());
     newRecords.SaveScore(path.string());
     EXPECT_TRUE(host.Boxes().empty());
@@ -328,10 +362,12 @@ TEST_F(ScoreFileTest, SaveIntoAReadOnlyFolderReportsAndKeepsTheOldFileAndTheReco
         s.SaveScore(path.string());
         s.SaveScore(path.string()); // every save tries again and says so again
         bool shown = host.Boxes().size() == 2;
-        for (const auto& box : host.Boxes()) shown = shown && box.text == kCannotWrite && box.icon == Host::Icon::Error;
+        for (const auto& box : host.Boxes())
+            shown = shown && box.text == kCannotWrite && box.icon == Host::Icon::Error;
         bool kept = true;
         for (int32_t rank = 0; rank < 10; ++rank)
-            for (int32_t col = 0; col < 5; ++col) kept = kept && s.GetScoreA(rank, col) == before.GetScoreA(rank, col);
+            for (int32_t col = 0; col < 5; ++col)
+                kept = kept && s.GetScoreA(rank, col) == before.GetScoreA(rank, col);
         return shown && kept;
     });
     EXPECT_EQ(failure, "");
@@ -377,8 +413,10 @@ TEST_F(ScoreFileTest, DamagedFileIsKeptAsBadByTheFirstSaveOnly) {
         const char* before; // nullptr: no file
         bool kept;
     };
-    const Case cases[] = {{"damaged", "GGGGG\r\n", true}, {"bad check values", nullptr, true},
-                          {"missing", nullptr, false}, {"empty", "", false}};
+    const Case cases[] = {{"damaged", "GGGGG\r\n", true},
+                          {"bad check values", nullptr, true},
+                          {"missing", nullptr, false},
+                          {"empty", "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ec;

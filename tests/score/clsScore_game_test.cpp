@@ -18,7 +18,8 @@ TEST(clsScorePrice, FollowsTheLevelTable) {
     for (const Case& c : cases) {
         clsScore s;
         s.GameSetLv(c.level);
-        for (int32_t rows = 0; rows <= 5; ++rows) EXPECT_EQ(s.Price(rows), c.price[rows]) << c.level << " " << rows;
+        for (int32_t rows = 0; rows <= 5; ++rows)
+            EXPECT_EQ(s.Price(rows), c.price[rows]) << c.level << " " << rows;
         EXPECT_EQ(s.Price(-1), 0);
     }
 }
@@ -55,7 +56,8 @@ TEST(clsScoreGameAdd, ClampsAtTheLimits) {
     s.GameAdd(0, 2'000'000'000); // far past every limit, no overflow on the way
     EXPECT_EQ(s.Score(), 99999999);
     EXPECT_EQ(s.CountDrop(), 999999);
-    for (int i = 0; i < 2600; ++i) s.GameAdd(4, 0);
+    for (int i = 0; i < 2600; ++i)
+        s.GameAdd(4, 0);
     EXPECT_EQ(s.LineCount(), 9999);
     EXPECT_EQ(s.CountTetra(), 2601);
 }
@@ -121,7 +123,8 @@ TEST(clsScoreBattle, SendsRowsToTheOpponentUpToTwenty) {
     }
 
     clsScore s;
-    for (int i = 0; i < 4; ++i) s.Game2p(0, 4); // 16 rows waiting
+    for (int i = 0; i < 4; ++i)
+        s.Game2p(0, 4); // 16 rows waiting
     s.Game2p(0, 3);
     EXPECT_EQ(s.LineUps2P(1), 18);
     s.Game2p(0, 4);

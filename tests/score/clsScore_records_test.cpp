@@ -8,7 +8,8 @@ namespace {
 // Finishes a one-player game at level 0 with exactly these lines (as singles) and points.
 void PlayA(clsScore& s, int32_t score, int32_t lines) {
     s.GameInit();
-    for (int32_t i = 0; i < lines; ++i) s.GameAdd(1, 0);
+    for (int32_t i = 0; i < lines; ++i)
+        s.GameAdd(1, 0);
     s.GameAdd(0, score - s.Score());
     ASSERT_EQ(s.Score(), score);
     ASSERT_EQ(s.LineCount(), lines);
@@ -25,8 +26,10 @@ int32_t PlayB(clsScore& s, int32_t lv, int32_t hz, const Mission& m) {
     s.GameInit();
     s.GameSetLv(lv);
     s.GameSetHz(hz);
-    for (int32_t i = 0; i < m.tetras; ++i) s.GameAdd(4, 0);
-    for (int32_t i = 0; i < m.singles; ++i) s.GameAdd(1, 0);
+    for (int32_t i = 0; i < m.tetras; ++i)
+        s.GameAdd(4, 0);
+    for (int32_t i = 0; i < m.singles; ++i)
+        s.GameAdd(1, 0);
     s.GameAdd(0, m.drop);
     return s.EntryScoreB(lv, hz);
 }
@@ -154,12 +157,14 @@ TEST(clsScoreEntryB, EarnsEmblemsForFeats) {
     }
 
     clsScore s;
-    for (int i = 0; i < 3; ++i) PlayB(s, 2, 0, {.tetras = 100});
+    for (int i = 0; i < 3; ++i)
+        PlayB(s, 2, 0, {.tetras = 100});
     ASSERT_EQ(s.GetEmblemB(2), clsScore::EMB_400);
     EXPECT_EQ(PlayB(s, 2, 0, {.tetras = 7}), 0);
     EXPECT_EQ(s.GetEmblemB(2), clsScore::EMB_400 | clsScore::EMB_TETRA) << "a game left out still earns";
     PlayB(s, 2, 0, {.singles = 25});
-    EXPECT_EQ(s.GetEmblemB(2), clsScore::EMB_400 | clsScore::EMB_TETRA | clsScore::EMB_STEP) << "bits stay set";
+    EXPECT_EQ(s.GetEmblemB(2), clsScore::EMB_400 | clsScore::EMB_TETRA | clsScore::EMB_STEP)
+        << "bits stay set";
 }
 
 TEST(clsScoreEntryB, TotalEmblemIsTheHighestReached) {
@@ -171,15 +176,19 @@ TEST(clsScoreEntryB, TotalEmblemIsTheHighestReached) {
         int32_t emblem;
     };
     const Case cases[] = {
-        {0, 5000, 300, clsScore::EMB_300}, {1, 5000, 150, 0},
-        {0, 4999, 299, 0},                 {0, 10000, 350, clsScore::EMB_350},
-        {0, 15000, 400, clsScore::EMB_400}, {19, 775000, 400, clsScore::EMB_400},
+        {0, 5000, 300, clsScore::EMB_300},
+        {1, 5000, 150, 0},
+        {0, 4999, 299, 0},
+        {0, 10000, 350, clsScore::EMB_350},
+        {0, 15000, 400, clsScore::EMB_400},
+        {19, 775000, 400, clsScore::EMB_400},
         {19, 774999, 399, clsScore::EMB_350},
     };
     constexpr int32_t kTotals = clsScore::EMB_300 | clsScore::EMB_350 | clsScore::EMB_400;
     for (const Case& c : cases) {
         clsScore s;
-        for (int32_t hz = 0; hz < 5; ++hz) BestB(s, c.level, hz, 5000);
+        for (int32_t hz = 0; hz < 5; ++hz)
+            BestB(s, c.level, hz, 5000);
         ASSERT_EQ(s.GetEmblemB(c.level) & kTotals, 0);
         BestB(s, c.level, 5, c.last);
         EXPECT_EQ(s.GetTotalB(c.level), c.total);
@@ -190,10 +199,11 @@ TEST(clsScoreEntryB, TotalEmblemIsTheHighestReached) {
 TEST(clsScoreHighLevels, NeedTwentyEmblemsWithThreeOnLevelNine) {
     auto earnAll = [](clsScore& s, int32_t lv) {
         PlayB(s, lv, 5, {.tetras = 7, .drop = 400 * 100 * (lv + 1)}); // tetra, drop, hazard, total
-        PlayB(s, lv, 0, {.singles = 25});                            // step
+        PlayB(s, lv, 0, {.singles = 25});                             // step
     };
     clsScore s;
-    for (int32_t lv : {0, 1, 2, 3}) earnAll(s, lv);
+    for (int32_t lv : {0, 1, 2, 3})
+        earnAll(s, lv);
     EXPECT_EQ(s.GetEmblemB(3), 0x7F & ~(clsScore::EMB_300 | clsScore::EMB_350));
     PlayB(s, 9, 0, {.singles = 25, .drop = 1000});
     EXPECT_FALSE(s.GetHighLevelB()) << "22 emblems, but two on level 9";
@@ -201,11 +211,13 @@ TEST(clsScoreHighLevels, NeedTwentyEmblemsWithThreeOnLevelNine) {
     EXPECT_TRUE(s.GetHighLevelB());
 
     clsScore few;
-    for (int32_t lv : {0, 1, 2, 9}) earnAll(few, lv);
+    for (int32_t lv : {0, 1, 2, 9})
+        earnAll(few, lv);
     PlayB(few, 10, 5, {.tetras = 7}); // levels above 9 do not count
     EXPECT_TRUE(few.GetHighLevelB());
     clsScore nineteen;
-    for (int32_t lv : {0, 1, 2}) earnAll(nineteen, lv);
+    for (int32_t lv : {0, 1, 2})
+        earnAll(nineteen, lv);
     PlayB(nineteen, 9, 5, {.tetras = 7, .drop = 1000});
     EXPECT_FALSE(nineteen.GetHighLevelB());
 }
@@ -219,11 +231,13 @@ TEST(clsScoreReset, EmptiesEveryTableButNotTheGame) {
     EXPECT_EQ(s.GetModeA(), 0);
     EXPECT_FALSE(s.GetHighLevelB());
     for (int32_t rank = 0; rank < 10; ++rank)
-        for (int32_t col = 0; col < 5; ++col) EXPECT_EQ(s.GetScoreA(rank, col) | s.GetLineA(rank, col), 0);
+        for (int32_t col = 0; col < 5; ++col)
+            EXPECT_EQ(s.GetScoreA(rank, col) | s.GetLineA(rank, col), 0);
     for (int32_t lv = 0; lv < 20; ++lv) {
         EXPECT_EQ(s.GetEmblemB(lv) | s.GetTotalB(lv), 0);
         for (int32_t hz = 0; hz < 6; ++hz)
-            for (int32_t rank = 0; rank < 3; ++rank) EXPECT_EQ(s.GetScoreB(rank, lv, hz), 0);
+            for (int32_t rank = 0; rank < 3; ++rank)
+                EXPECT_EQ(s.GetScoreB(rank, lv, hz), 0);
     }
     EXPECT_EQ(s.CountTetra(), 7) << "the running game's counters stay";
 }

@@ -18,7 +18,7 @@ namespace {
 using namespace std::string_literals;
 
 class IniFilerTest : public ::testing::Test {
-protected:
+  protected:
     IniFiler Filer(const std::string& section = "KEY") const {
         IniFiler ini;
         ini.FilePath(dir.File("falKRIM.ini"));
@@ -107,8 +107,9 @@ TEST_F(IniFilerTest, EmptyPropertiesAreIgnoredAndGuardEveryMember) {
 TEST_F(IniFilerTest, TextReadsFitTheWorkBuffer) {
     const std::string fits(1022, 'x');
     const std::string tooLong(1023, 'y');
-    dir.Write("falKRIM.ini", "[S]\nfits=" + fits + "\nlong=" + tooLong + "\nhuge=" + std::string(1 << 20, 'z') +
-                                 "\nnul=ab" + std::string(1, '\0') + "cd\nnulnul=ab" + std::string(2, '\0') + "cd\n");
+    dir.Write("falKRIM.ini", "[S]\nfits=" + fits + "\nlong=" + tooLong +
+                                 "\nhuge=" + std::string(1 << 20, 'z') + "\nnul=ab" + std::string(1, '\0') +
+                                 "cd\nnulnul=ab" + std::string(2, '\0') + "cd\n");
     IniFiler ini = Filer("S");
     ini.notString(-1);
     EXPECT_EQ(ini.GetString("fits"), fits);
@@ -250,7 +251,8 @@ TEST_F(IniFilerTest, WritesKilledAtRandomMomentsLeaveOneWholeVersion) {
         (code == 65 ? second : first) = Text();
     }
     const KillTally tally = KillDuringSaves(
-        dir.File("falKRIM.ini"), first, second, [&](bool later) { Filer().SetValue("P1_LEFT", later ? 65 : 86); },
+        dir.File("falKRIM.ini"), first, second,
+        [&](bool later) { Filer().SetValue("P1_LEFT", later ? 65 : 86); },
         [&] { return Filer().GetValue("P0_ESC") == 27; }, 25, std::chrono::microseconds(3000));
     EXPECT_EQ(tally.failure, "");
     std::printf("%d kills: old file %d, new file %d, temporary left %d\n", tally.kills, tally.oldSeen,

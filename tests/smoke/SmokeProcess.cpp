@@ -38,7 +38,9 @@ SmokeProcess::~SmokeProcess() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool SmokeProcess::Start(const std::vector<std::string>& unset) { return Launch(unset, false); }
+bool SmokeProcess::Start(const std::vector<std::string>& unset) {
+    return Launch(unset, false);
+}
 
 bool SmokeProcess::StartAsOrdinaryUser() {
     if (!display_) return false;
@@ -58,11 +60,13 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, bool ordinaryUs
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         bool drop = false;
-        for (const std::string& name : unset) drop |= entry.rfind(name + "=", 0) == 0;
+        for (const std::string& name : unset)
+            drop |= entry.rfind(name + "=", 0) == 0;
         if (!drop) env.push_back(entry);
     }
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     const std::string exe = (Folder() / "falkrim").string();

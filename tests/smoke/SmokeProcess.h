@@ -17,7 +17,7 @@
 // folder, starts it there and offers what a black-box test needs: its window, the window's
 // attributes, a close as a window manager sends it, the exit status and what it wrote.
 class SmokeProcess {
-public:
+  public:
     SmokeProcess();
     ~SmokeProcess();
     SmokeProcess(const SmokeProcess&) = delete;
@@ -48,7 +48,7 @@ public:
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
     std::string ErrorOutput() const;
 
-private:
+  private:
     bool Launch(const std::vector<std::string>& unset, bool ordinaryUser);
 
     TempFolder folder_;

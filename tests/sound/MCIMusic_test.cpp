@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "MediaFiles.h"
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 
 namespace {
 
 class MCIMusicTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* name : {"a.wav", "b.ogg", "c.mp3"}) MediaFiles::Write(dir / name, MediaFiles::Wav(10));
+        for (const char* name : {"a.wav", "b.ogg", "c.mp3"})
+            MediaFiles::Write(dir / name, MediaFiles::Wav(10));
         MediaFiles::Write(dir / "d.MID", MediaFiles::Midi(400000));
         MediaFiles::Write(dir / "e.wma", {0x30, 0x26, 0xB2, 0x75});
     }
@@ -32,8 +33,10 @@ TEST_F(MCIMusicTest, OpenCommandTextsByFileName) {
         const char* type;
         bool opens;
     };
-    const Case cases[] = {{"a.wav", " type waveaudio", true}, {"d.MID", " type MPEGVideo", true},
-                          {"c.mp3", " type MPEGVideo", true},  {"e.wma", " type MPEGVideo2", false},
+    const Case cases[] = {{"a.wav", " type waveaudio", true},
+                          {"d.MID", " type MPEGVideo", true},
+                          {"c.mp3", " type MPEGVideo", true},
+                          {"e.wma", " type MPEGVideo2", false},
                           {"b.ogg", "", true}};
     int slot = 1;
     for (const Case& c : cases) {
@@ -49,7 +52,8 @@ TEST_F(MCIMusicTest, OpenCommandTextsByFileName) {
         ASSERT_FALSE(Sent().empty());
         EXPECT_EQ(Sent()[0], "Open \"" + Path(c.file) + "\"" + c.type + " alias " + alias);
         if (c.opens) {
-            EXPECT_EQ(Sent(), (std::vector<std::string>{Sent()[0], "Set " + alias + " time format milliseconds"}));
+            EXPECT_EQ(Sent(),
+                      (std::vector<std::string>{Sent()[0], "Set " + alias + " time format milliseconds"}));
             EXPECT_EQ(music.GetCurrentIndex(), n);
             EXPECT_EQ(music.MCIError(), "");
         } else {

@@ -53,14 +53,16 @@ TEST(MCISound, EntriesFlagsAndPlayback) {
 
         // Entries not in use, or outside 1 to 99, do nothing.
         const size_t before = sent.size();
-        for (int32_t index : {0, 100, -5}) sound.LoadFromBinary(index, {1}, 1);
+        for (int32_t index : {0, 100, -5})
+            sound.LoadFromBinary(index, {1}, 1);
         for (int32_t index : {0, 3, 4, 100, -5}) {
             sound.Looped(index, true);
             sound.SoundPlay(index);
         }
         EXPECT_EQ(sent.size(), before);
         EXPECT_EQ(sound.GetFreeNumber(), 3);
-        for (int32_t i = 3; i <= MCISound::MAX_ENTRY; ++i) sound.LoadFromBinary(i, {1}, 1);
+        for (int32_t i = 3; i <= MCISound::MAX_ENTRY; ++i)
+            sound.LoadFromBinary(i, {1}, 1);
         EXPECT_EQ(sound.GetFreeNumber(), 0);
         sound.SoundStop();
         EXPECT_TRUE(sent.back().image.empty());

@@ -14,7 +14,8 @@ TEST(ShippedSounds, ElevenSoundsThatPlay) {
     VirtualHost host{std::string(FALKRIM_SOURCE_DIR) + "/assets/"};
     const G_Basic::HostScope hostScope{host};
     SoundArchive archive;
-    ASSERT_EQ(archive.SoundDeCompress(std::string(FALKRIM_SOURCE_DIR) + "/assets/sound.dat"), clsBGM::SOUND_COUNT);
+    ASSERT_EQ(archive.SoundDeCompress(std::string(FALKRIM_SOURCE_DIR) + "/assets/sound.dat"),
+              clsBGM::SOUND_COUNT);
     SdlMedia mixer;
     ASSERT_FALSE(mixer.Silent());
     std::vector<uint8_t> image;
@@ -29,7 +30,8 @@ TEST(ShippedSounds, ElevenSoundsThatPlay) {
 TEST(ShippedSounds, TheBuildPutsTheArchiveBesideTheProgram) {
     const auto beside = std::filesystem::path(FALKRIM_EXE).parent_path() / "sound.dat";
     ASSERT_TRUE(std::filesystem::exists(beside));
-    EXPECT_EQ(MediaFiles::Read(beside), MediaFiles::Read(std::filesystem::path(FALKRIM_SOURCE_DIR) / "assets" / "sound.dat"));
+    EXPECT_EQ(MediaFiles::Read(beside),
+              MediaFiles::Read(std::filesystem::path(FALKRIM_SOURCE_DIR) / "assets" / "sound.dat"));
 }
 
 } // namespace

@@ -7,14 +7,14 @@
 
 #include "MediaFiles.h"
 #include "OddFiles.h"
-#include "base/G_Basic.h"
 #include "TempFolder.h"
+#include "base/G_Basic.h"
 #include "lib/ConsoleHost.h"
 
 namespace {
 
 class SoundArchiveTest : public ::testing::Test {
-protected:
+  protected:
     std::string Archive(const std::vector<uint8_t>& bytes) {
         const std::string path = (dir / "sound.dat").string();
         MediaFiles::Write(path, bytes);
@@ -76,7 +76,8 @@ TEST_F(SoundArchiveTest, RecordOfSizeEightIsTheHeaderAlone) {
     ASSERT_EQ(reader.SoundDeCompress(Archive({8, 0, 0, 0, 1})), 1);
     std::vector<uint8_t> image;
     reader.GetBinaryData(0, image);
-    EXPECT_EQ(image, (std::vector<uint8_t>{'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}));
+    EXPECT_EQ(image,
+              (std::vector<uint8_t>{'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}));
 }
 
 TEST_F(SoundArchiveTest, DamagedArchivesFailWithTheirCode) {

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "MediaFiles.h"
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
-#include "TempFolder.h"
 #include "sound/SoundArchive.h"
 
 namespace {
 
 class clsBGMTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SoundArchive writer;
         writer.BufferInitialize(clsBGM::SOUND_COUNT);
@@ -33,7 +33,8 @@ protected:
     // How many effects have played; a stop is not a play.
     size_t Played() {
         size_t n = 0;
-        for (const auto& s : host.Media().Sounds()) n += !s.image.empty();
+        for (const auto& s : host.Media().Sounds())
+            n += !s.image.empty();
         return n;
     }
     const std::vector<uint8_t>& LastSound() { return host.Media().Sounds().back().image; }
@@ -54,8 +55,10 @@ TEST_F(clsBGMTest, CreationLoadsEverySoundAndOpensEverySlot) {
     Ini(kAllSlots);
     clsBGM bgm(folder);
     EXPECT_TRUE(host.Boxes().empty());
-    for (int i = 0; i < clsBGM::SOUND_COUNT; ++i) EXPECT_EQ(bgm.SoundNumber(i), i + 1);
-    for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) EXPECT_EQ(bgm.MusicNumber(slot), slot + 1);
+    for (int i = 0; i < clsBGM::SOUND_COUNT; ++i)
+        EXPECT_EQ(bgm.SoundNumber(i), i + 1);
+    for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot)
+        EXPECT_EQ(bgm.MusicNumber(slot), slot + 1);
     EXPECT_EQ(bgm.MusicPath(0), Music("title.mid"));
     EXPECT_EQ(Sent()[0], "Open \"" + Music("title.mid") + "\" type MPEGVideo alias FALKRIM00");
     EXPECT_EQ(Sent()[2], "Open \"" + Music("a.wav") + "\" type waveaudio alias FALKRIM01");
@@ -69,8 +72,10 @@ TEST_F(clsBGMTest, CreationLoadsEverySoundAndOpensEverySlot) {
 TEST_F(clsBGMTest, SlotValuesTrimmedResolvedOrReported) {
     MediaFiles::Write(dir / "music" / "song.wma", {0x30, 0x26, 0xB2, 0x75});
     MediaFiles::Write(dir / "music" / "empty.wav", {});
-    Ini("Title=   \r\nTypeA=  .\\music\\a.wav  \r\nTypeB=" + Music("b.ogg") + "\r\nTypeC=.\\music\\song.wma\r\n"
-        "TypeD=.\\music\\none.wav\r\nTypeE=.\\music\\empty.wav\r\nTypeF=" + folder + "notes.txt\r\n");
+    Ini("Title=   \r\nTypeA=  .\\music\\a.wav  \r\nTypeB=" + Music("b.ogg") +
+        "\r\nTypeC=.\\music\\song.wma\r\n"
+        "TypeD=.\\music\\none.wav\r\nTypeE=.\\music\\empty.wav\r\nTypeF=" +
+        folder + "notes.txt\r\n");
     MediaFiles::WriteText(dir / "notes.txt", "not music");
     clsBGM bgm(folder);
     EXPECT_EQ(bgm.MusicNumber(0), 0); // blanks only: empty, no message
@@ -83,16 +88,16 @@ TEST_F(clsBGMTest, SlotValuesTrimmedResolvedOrReported) {
     }
     const std::string head = "音楽ファイルのロードに失敗しました。\r\n";
     ASSERT_EQ(host.Boxes().size(), 4u);
-    EXPECT_EQ(host.Boxes()[0].text, head + Music("song.wma") + "\r\n" +
-                                        MediaLayer::ErrorString(MediaLayer::ERR_UNSUPPORTED_TYPE));
+    EXPECT_EQ(host.Boxes()[0].text,
+              head + Music("song.wma") + "\r\n" + MediaLayer::ErrorString(MediaLayer::ERR_UNSUPPORTED_TYPE));
     EXPECT_EQ(host.Boxes()[0].caption, "falKRIM");
     EXPECT_EQ(host.Boxes()[0].icon, Host::Icon::Warning);
     EXPECT_EQ(host.Boxes()[0].buttons, Host::Buttons::Ok);
     // A missing or empty file is never sent: no error text, not even the one of the slot before.
     EXPECT_EQ(host.Boxes()[1].text, head + Music("none.wav") + "\r\n");
     EXPECT_EQ(host.Boxes()[2].text, head + Music("empty.wav") + "\r\n");
-    EXPECT_EQ(host.Boxes()[3].text, head + folder + "notes.txt\r\n" +
-                                        MediaLayer::ErrorString(MediaLayer::ERR_NOT_PLAYABLE));
+    EXPECT_EQ(host.Boxes()[3].text,
+              head + folder + "notes.txt\r\n" + MediaLayer::ErrorString(MediaLayer::ERR_NOT_PLAYABLE));
 }
 
 TEST_F(clsBGMTest, PathWithADoubleQuoteIsRefused) {
@@ -105,7 +110,8 @@ TEST_F(clsBGMTest, PathWithADoubleQuoteIsRefused) {
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text, "音楽ファイルのロードに失敗しました。\r\n" + path + "\r\n" +
                                         MediaLayer::ErrorString(MediaLayer::ERR_BAD_FILE_NAME));
-    for (const std::string& command : Sent()) EXPECT_EQ(command.find("Open"), std::string::npos) << command;
+    for (const std::string& command : Sent())
+        EXPECT_EQ(command.find("Open"), std::string::npos) << command;
 }
 
 TEST_F(clsBGMTest, HoldRule) {
@@ -153,7 +159,8 @@ TEST_F(clsBGMTest, MissingArchiveLeavesEffectsSilent) {
     clsBGM bgm(folder);
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text.rfind("[DeCompress] " + folder + "sound.dat\r\n", 0), 0u);
-    for (int i = 0; i < clsBGM::SOUND_COUNT; ++i) bgm.PlaySound(i);
+    for (int i = 0; i < clsBGM::SOUND_COUNT; ++i)
+        bgm.PlaySound(i);
     EXPECT_EQ(Played(), 0u);
     EXPECT_EQ(bgm.MusicNumber(1), 1); // music is not affected
 }
@@ -166,7 +173,8 @@ TEST_F(clsBGMTest, PlayBgmHonoursThePlayingTrackUnlessCompelled) {
     EXPECT_EQ(host.Media().PlayingPath(), Music("c.wav"));
     host.Media().ClearRecords();
     bgm.PlayBGM(3, false); // still playing: nothing changes
-    for (const std::string& command : Sent()) EXPECT_EQ(command.rfind("Play", 0), std::string::npos) << command;
+    for (const std::string& command : Sent())
+        EXPECT_EQ(command.rfind("Play", 0), std::string::npos) << command;
     host.Media().EndTrack();
     bgm.PlayBGM(3, false); // ended: starts again from the beginning
     EXPECT_EQ(Sent().back(), "Play FALKRIM03 from 0 notify");
@@ -182,9 +190,11 @@ TEST_F(clsBGMTest, PlayBgmHonoursThePlayingTrackUnlessCompelled) {
     bgm.StopBGM();
     EXPECT_EQ(host.Media().PlayingPath(), "");
     host.Media().ClearRecords();
-    for (int bad : {-1, 9}) bgm.PlayBGM(bad, false);
+    for (int bad : {-1, 9})
+        bgm.PlayBGM(bad, false);
     EXPECT_EQ(bgm.CurrentMusic(), 2);
-    for (const std::string& command : Sent()) EXPECT_EQ(command.rfind("Play", 0), std::string::npos) << command;
+    for (const std::string& command : Sent())
+        EXPECT_EQ(command.rfind("Play", 0), std::string::npos) << command;
 }
 
 TEST_F(clsBGMTest, SlotEightCyclesOverLoadedTracksOnly) {
@@ -197,8 +207,8 @@ TEST_F(clsBGMTest, SlotEightCyclesOverLoadedTracksOnly) {
         played.push_back(host.Media().PlayingPath());
         host.Media().EndTrack();
     }
-    EXPECT_EQ(played, (std::vector<std::string>{Music("c.wav"), Music("f.wav"), Music("c.wav"), Music("f.wav"),
-                                                Music("c.wav")}));
+    EXPECT_EQ(played, (std::vector<std::string>{Music("c.wav"), Music("f.wav"), Music("c.wav"),
+                                                Music("f.wav"), Music("c.wav")}));
 }
 
 TEST_F(clsBGMTest, SlotEightWithoutTracksPlaysNothing) {
@@ -235,9 +245,10 @@ TEST_F(clsBGMTest, ClsTerminateStopsAndClosesAllMusic) {
     bgm.PlayBGM(2, false);
     host.Media().ClearRecords();
     bgm.ClsTerminate();
-    std::vector<std::string> expected = {"Status FALKRIM02 mode", "Stop FALKRIM02", "Stop FALKRIM00", "Close FALKRIM00",
-                                         "Stop FALKRIM02", "Close FALKRIM02"};
-    for (int n = 0; n <= 9; ++n) expected.push_back("Close FALKRIM0" + std::to_string(n));
+    std::vector<std::string> expected = {"Status FALKRIM02 mode", "Stop FALKRIM02", "Stop FALKRIM00",
+                                         "Close FALKRIM00",       "Stop FALKRIM02", "Close FALKRIM02"};
+    for (int n = 0; n <= 9; ++n)
+        expected.push_back("Close FALKRIM0" + std::to_string(n));
     EXPECT_EQ(Sent(), expected);
     EXPECT_EQ(host.Media().PlayingPath(), "");
     ASSERT_FALSE(host.Media().Sounds().empty());

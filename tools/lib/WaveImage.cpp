@@ -3,10 +3,12 @@
 
 namespace {
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 void Put(std::vector<uint8_t>& out, const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 } // namespace
 
@@ -27,6 +29,7 @@ std::vector<uint8_t> WaveImage::FromSamples(const std::vector<int16_t>& samples,
     Put(out, 16, 2);
     Put(out, "data");
     Put(out, dataBytes, 4);
-    for (int16_t s : samples) Put(out, static_cast<uint16_t>(s), 2);
+    for (int16_t s : samples)
+        Put(out, static_cast<uint16_t>(s), 2);
     return out;
 }

@@ -7,6 +7,6 @@
 // The plain RIFF WAVE form with a "fmt " chunk of 16 bytes and one "data" chunk, as the sound
 // archive stores it; used by the program that makes the archive and by tests.
 class WaveImage {
-public:
+  public:
     static std::vector<uint8_t> FromSamples(const std::vector<int16_t>& samples, int32_t rate);
 };
