@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MediaFiles.h"
+#include "PictureBox.h"
 #include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "flow/FormMain.h"
@@ -172,11 +173,7 @@ class PlayFixture {
     VirtualHost host{dir.Path()};
     ModuleMain module{host};
     FormMain form{module};
-    std::array<Surface*, 10> surfaces = [this] {
-        std::array<Surface*, 10> s{};
-        form.SetPictureBox(s);
-        return s;
-    }();
+    std::array<Surface*, 10> surfaces = PictureBox(form);
     clsSP sp;
     std::unique_ptr<clsKeyCtrl> key;
     std::unique_ptr<clsPlayer> player;

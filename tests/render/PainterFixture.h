@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "PictureBox.h"
 #include "TempFolder.h"
 #include "flow/FormMain.h"
 #include "flow/ModuleMain.h"
@@ -49,11 +50,7 @@ class PainterFixture : public ::testing::Test {
     VirtualHost host{folder.Path()};
     ModuleMain module{host};
     FormMain form{module};
-    std::array<Surface*, 10> surfaces = [this] {
-        std::array<Surface*, 10> s{};
-        form.SetPictureBox(s);
-        return s;
-    }();
+    std::array<Surface*, 10> surfaces = PictureBox(form);
     Surface& back = *surfaces[1];
     const Surface& sheet = *surfaces[2];
     clsSP sp;
