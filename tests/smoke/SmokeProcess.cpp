@@ -38,8 +38,8 @@ SmokeProcess::~SmokeProcess() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool SmokeProcess::Start(const std::vector<std::string>& unset) {
-    return Launch(unset, false);
+bool SmokeProcess::Start(const std::vector<std::string>& unset, const std::vector<std::string>& set) {
+    return Launch(unset, set, false);
 }
 
 bool SmokeProcess::StartAsOrdinaryUser() {
@@ -52,10 +52,11 @@ bool SmokeProcess::StartAsOrdinaryUser() {
         XAddHost(display_, &host);
         XSync(display_, False);
     }
-    return Launch({"XAUTHORITY"}, true);
+    return Launch({"XAUTHORITY"}, {}, true);
 }
 
-bool SmokeProcess::Launch(const std::vector<std::string>& unset, bool ordinaryUser) {
+bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
+                          bool ordinaryUser) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -64,6 +65,7 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, bool ordinaryUs
             drop |= entry.rfind(name + "=", 0) == 0;
         if (!drop) env.push_back(entry);
     }
+    env.insert(env.end(), set.begin(), set.end());
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());

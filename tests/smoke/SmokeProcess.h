@@ -23,8 +23,9 @@ class SmokeProcess {
     SmokeProcess(const SmokeProcess&) = delete;
     SmokeProcess& operator=(const SmokeProcess&) = delete;
 
-    // Starts the game with these environment variables removed.
-    bool Start(const std::vector<std::string>& unset = {});
+    // Starts the game with these environment variables removed, and those given as "NAME=value"
+    // added.
+    bool Start(const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {});
     // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
     bool StartAsOrdinaryUser();
     const std::filesystem::path& Folder() const { return folder_.Dir(); }
@@ -49,7 +50,8 @@ class SmokeProcess {
     std::string ErrorOutput() const;
 
   private:
-    bool Launch(const std::vector<std::string>& unset, bool ordinaryUser);
+    bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
+                bool ordinaryUser);
 
     TempFolder folder_;
     Display* display_ = nullptr;
