@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "TempFolder.h"
 #include "flow/FormMain.h"
 #include "flow/ModuleMain.h"
 #include "flow/clsRequire.h"
@@ -61,7 +62,8 @@ struct Stage {
     Surface& Back() { return *surfaces[1]; }
     const Surface& Wall(int i) { return *surfaces[static_cast<size_t>(3 + i)]; }
 
-    ComposeHost host{"/tmp/falkrim-bench/"};
+    TempFolder folder;
+    ComposeHost host{folder.Path()};
     ModuleMain module{host};
     FormMain form{module};
     std::array<Surface*, 10> surfaces{};
@@ -133,7 +135,7 @@ void BM_ComposePlayFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
-    s.Back().SavePng("/tmp/falkrim-bench-frame.png");
+    s.Back().SavePng(BENCH_OUTPUT "frame.png");
 }
 BENCHMARK(BM_ComposePlayFrame);
 
@@ -248,7 +250,7 @@ void PaintSelectBFull(benchmark::State& state, bool withBackground) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
-    s.Back().SavePng("/tmp/falkrim-bench-select-b.png");
+    s.Back().SavePng(BENCH_OUTPUT "select-b.png");
 }
 void BM_PaintSelectBFull(benchmark::State& state) {
     PaintSelectBFull(state, true);

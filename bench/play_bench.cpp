@@ -1,17 +1,16 @@
 // Processor time of real play in the real window against an idle event loop, and of a pause.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "flow/FormMain.h"
 #include "flow/ModuleMain.h"
@@ -66,7 +65,7 @@ struct Window : HostEvents {
 // The objects of start-up on the real window, in a scratch program folder.
 struct Program {
     Program() {
-        host = std::make_unique<BenchHost>(folder);
+        host = std::make_unique<BenchHost>(folder.Path());
         module = std::make_unique<ModuleMain>(*host);
         form = std::make_unique<FormMain>(*module);
         G_Basic::Randomize();
@@ -80,19 +79,9 @@ struct Program {
         window.player = player.get();
         host->SetEvents(&window);
     }
-    ~Program() {
-        player->ClsTerminate();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    ~Program() { player->ClsTerminate(); }
 
-    static std::string MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "falkrim-play-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern + "/";
-    }
-
-    std::string folder = MakeFolder();
+    TempFolder folder;
     std::unique_ptr<BenchHost> host;
     std::unique_ptr<ModuleMain> module;
     std::unique_ptr<FormMain> form;
