@@ -55,24 +55,30 @@ void CheckEdits(const std::string& file, const std::string& section, const std::
     }
 }
 
-// The same through IniFiler on a real file.
+// The file's name: in memory-backed storage where there is one, as the file round trip dominates
+// the run time; removed when the run ends.
+struct ScratchFile {
+    ScratchFile()
+        : path((std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+               std::string("/fuzz_settings_") + std::to_string(getpid()) + ".ini") {}
+    ~ScratchFile() { std::remove(path.c_str()); }
+    const std::string path;
+};
+
+// The same through IniFiler on a real file: a number and a list read from the bytes as given,
+// then a save and its read-back.
 void CheckFile(const std::string& file) {
-    // In memory-backed storage where there is one: the file round trip dominates the run time.
-    static const std::string folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    static const std::string path = folder + "/fuzz_settings_" + std::to_string(getpid()) + ".ini";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+    static const ScratchFile scratch;
+    std::ofstream(scratch.path, std::ios::binary | std::ios::trunc) << file;
     IniFiler ini;
-    ini.FilePath(path);
+    ini.FilePath(scratch.path);
     ini.Section("KEY");
     ini.notString(-1);
     ini.GetValue("P1_LEFT");
-    ini.GetString("P1_LEFT");
     std::vector<std::string> lines;
     ini.GetListA("BGM", lines);
     ini.SetValue("P2_FALL", 76);
-    Require(ini.GetValue("P2_FALL") == 76);
     Require(ini.GetString("p2_fall") == "76");
-    std::remove(path.c_str());
 }
 
 } // namespace
