@@ -327,7 +327,8 @@ void clsPlayer::ClearMission() {
     score_->SaveScore(scorePath_);
 }
 
-// Rising rows owed to the player enter after the player's own landing, below the stack.
+// Rising rows owed to the player enter after the player's own landing, below the stack. A goal
+// reached in the pass that already decided the battle wins nothing more.
 void clsPlayer::SettleBattle(int32_t pIdx) {
     const int32_t goalLines = kGoalLines[static_cast<size_t>(require_->CurLine() & 3)];
     const int32_t goal = goalLines == 0 ? INT32_MAX : goalLines;
@@ -338,7 +339,7 @@ void clsPlayer::SettleBattle(int32_t pIdx) {
             score_->LineUps2P(pIdx, 0);
             bgm_->PlaySound(clsBGM::SOUND_LINEUP);
         }
-    } else {
+    } else if (G_Basic::ScreenState() == STATE_GAME_RUN) {
         gameResult_ = pIdx + 1;
         score_->Game2pWinner(pIdx);
         bgm_->PlaySound(clsBGM::SOUND_CLEAR);

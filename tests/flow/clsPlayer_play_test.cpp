@@ -369,6 +369,27 @@ TEST_F(PlayGameTest, BattleWinsByTopOutAndByGoalAddUp) {
     EXPECT_FALSE(CurtainOn(1));
 }
 
+// Both players reach the goal with landings in the same pass: the first to be settled wins, and
+// the other's goal counts for nothing once the battle is decided.
+TEST_F(PlayGameTest, ABattleHasOneWinnerWhenBothReachTheGoalTogether) {
+    Start();
+    Choose(clsRequire::GAME_2P, 0);
+    host.CallAt(S - 100, [&] {
+        for (int32_t p = 0; p < 2; ++p) {
+            Score().Game2p(p, 49);
+            Fill(p, 1, 1, 10);
+            PlaceUprightI(p, 10);
+        }
+    });
+    host.KeyPressAt(S + 10, Keys::P1_FALL);
+    host.KeyPressAt(S + 10, Keys::P2_FALL);
+    ASSERT_TRUE(Play());
+    EXPECT_EQ(Score().LineCls2P(1), 50);
+    EXPECT_EQ(player->GameResult(), clsPlayer::RESULT_WIN_1P);
+    EXPECT_EQ(Score().WinNum2P(0), 1);
+    EXPECT_EQ(Score().WinNum2P(1), 0);
+}
+
 // Player 0 reaches the goal while player 1's row still flashes: that row is not paid out with
 // player 1's first landing of the next battle.
 TEST_F(PlayGameTest, RowsFlashingWhenABattleEndsAreNotCarriedOver) {
