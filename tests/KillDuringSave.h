@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,13 @@ struct KillTally {
     int tempLeft = 0;    // a kill caught the save between its temporary file and the rename
     std::string failure; // empty when every kill left one whole version
 };
+
+// How many kills a test makes: a few in the suite; FALKRIM_KILLS asks for a long run.
+inline int KillCount() {
+    const char* asked = std::getenv("FALKRIM_KILLS");
+    const int count = asked ? std::atoi(asked) : 0;
+    return count > 0 ? count : 25;
+}
 
 // A child saves the two versions of the file by turns, without end, through save(second); the
 // parent kills it with SIGKILL after a random delay of up to maxDelay and then checks that the

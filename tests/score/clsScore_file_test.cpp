@@ -325,7 +325,7 @@ TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
 
     const KillTally tally = KillDuringSaves(
         path, first, second, [&](bool later) { (later ? newRecords : oldRecords).SaveScore(path.string()); },
-        [&] { return clsScore().LoadScore(path.string()); }, 25,
+        [&] { return clsScore().LoadScore(path.string()); }, KillCount(),
         2 * oneSave + std::chrono::microseconds(500));
     EXPECT_EQ(tally.failure, "");
     std::printf("%d kills during saves of about %lld us: old file %d, new file %d, temporary left %d\n",

@@ -253,7 +253,7 @@ TEST_F(IniFilerTest, WritesKilledAtRandomMomentsLeaveOneWholeVersion) {
     const KillTally tally = KillDuringSaves(
         dir.File("falKRIM.ini"), first, second,
         [&](bool later) { Filer().SetValue("P1_LEFT", later ? 65 : 86); },
-        [&] { return Filer().GetValue("P0_ESC") == 27; }, 25, std::chrono::microseconds(3000));
+        [&] { return Filer().GetValue("P0_ESC") == 27; }, KillCount(), std::chrono::microseconds(3000));
     EXPECT_EQ(tally.failure, "");
     std::printf("%d kills: old file %d, new file %d, temporary left %d\n", tally.kills, tally.oldSeen,
                 tally.newSeen, tally.tempLeft);
