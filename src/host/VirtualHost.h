@@ -45,9 +45,9 @@ class VirtualHost : public Host {
 
     // What the game did.
     const std::vector<Box>& Boxes() const { return boxes_; }
-    int DoEventsCalls() const { return doEventsCalls_; }
-    int SleepCalls() const { return sleepCalls_; }
-    int Presents() const { return presents_; }
+    int64_t DoEventsCalls() const { return doEventsCalls_; }
+    int64_t SleepCalls() const { return sleepCalls_; }
+    int64_t Presents() const { return presents_; }
     bool TimerPeriodActive() const { return timerPeriod_ > 0; }
     // The last frame shown in the window.
     const Surface& Screen() const { return screen_; }
@@ -103,9 +103,10 @@ class VirtualHost : public Host {
     std::vector<Event> script_;                 // kept sorted by time, stable for equal times
     std::deque<std::optional<Answer>> answers_; // none: close the window
     std::vector<Box> boxes_;
-    int doEventsCalls_ = 0;
-    int sleepCalls_ = 0;
-    int presents_ = 0;
+    // Wide: a fuzz run keeps one host for billions of calls.
+    int64_t doEventsCalls_ = 0;
+    int64_t sleepCalls_ = 0;
+    int64_t presents_ = 0;
     Rect window_{0, 0, 320 + kFrameWidth, 240 + kFrameHeight};
     bool fullscreen_ = false;
     Surface screen_{640, 480};

@@ -501,7 +501,7 @@ TEST(PlayGame, ClosingTheWindowEndsTheGameAtOnce) {
         });
         if (c.drop) f.host.KeyPressAt(f.S + 10, Keys::P1_FALL);
         if (c.pause) f.host.KeyPressAt(f.S + 50, Keys::ESC);
-        int presents = 0;
+        int64_t presents = 0;
         size_t played = 0;
         f.host.CallAt(f.S + c.closeAt, [&] {
             presents = f.host.Presents();

@@ -32,8 +32,8 @@ bool HasBox(const VirtualHost& host, const std::string& text) {
 
 TEST(Screens, FirstStartShowsTheMissingRecordsThenTheDemoUntilAKeyOpensTheTitle) {
     ProgramRun run;
-    int demoPresents = 0;
-    int sleepsAfterKey = 0;
+    int64_t demoPresents = 0;
+    int64_t sleepsAfterKey = 0;
     bool checked = false;
     run.When(P::STATE_DEMO, [&] {
         // Ten seconds of demo at 25 frames a second, then a key.
@@ -147,7 +147,7 @@ TEST(Screens, EnterSkipsTheTallyAndTheResultLeadsToTheSetupWithCursorsReset) {
         EXPECT_LE(run.host.TimeGetTime() - skippedAt, 2 * ProgramRun::kPollMs);
         // The tally loop is over: the result screen waits for keys without a nap.
         run.host.CallAt(run.host.TimeGetTime() + 5, [&] {
-            const int sleeps = run.host.SleepCalls();
+            const int64_t sleeps = run.host.SleepCalls();
             run.host.CallAt(run.host.TimeGetTime() + 90,
                             [&, sleeps] { EXPECT_EQ(run.host.SleepCalls(), sleeps); });
         });
@@ -407,7 +407,7 @@ TEST(Screens, SetupMusicFollowsTheChoice) {
 // What the program had done when its window closed; nothing may follow.
 struct Closing {
     int32_t state = -1;
-    int presents = 0;
+    int64_t presents = 0;
     std::string settings;
     bool records = false;
 };

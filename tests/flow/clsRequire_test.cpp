@@ -111,7 +111,7 @@ TEST_F(clsRequireTest, ModeSearchSkipsLockedModesAndProcessesMessages) {
     host.SetEvents(&window);
     int calls = 0;
     host.CallAt(host.TimeGetTime(), [&] { ++calls; });
-    const int before = host.DoEventsCalls();
+    const int64_t before = host.DoEventsCalls();
     req.SelectValue(0, +1);
     EXPECT_EQ(req.CurMode(), 1);
     EXPECT_EQ(calls, 1) << "a pending event is handled during the search";

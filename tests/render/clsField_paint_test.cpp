@@ -160,7 +160,7 @@ TEST_F(FieldPaintTest, TheDemoInvitationBlinksOnceTheCountPasses40) {
 TEST_F(FieldPaintTest, ThePauseShowsTheWallpaperAndTheBlinkingWord) {
     field.SetField(clsField::PLAYMODE_WIDE, 0);
     field.PaintField(0, 0);
-    const int presents = host.Presents();
+    const int64_t presents = host.Presents();
     field.PaintPause(false);
     const Surface wall = Copy(back);
     field.PaintField(0, 0);

@@ -191,7 +191,7 @@ TEST_F(PainterTest, FlipShowsTheBackBufferInTheWindow) {
     sp.PaintWall();
     sp.PaintBoxArea(clsSP::BOXTYPE_ACTIVE, 240, 220, 160, 40);
     sp.PaintString(clsSP::BOXTYPE_ACTIVE, "Start", 283, 227, 20);
-    const int before = host.Presents();
+    const int64_t before = host.Presents();
     sp.Flip();
     EXPECT_EQ(host.Presents(), before + 1);
     EXPECT_TRUE(SameOutside(host.Screen(), back, 0, 0, 0, 0));

@@ -250,7 +250,7 @@ TEST_F(clsMapTest, FullRowsAreMarkedThenRemovedWithTheRowsAboveFalling) {
     EXPECT_EQ(map.Grid(0, 3), clsMap::CELL_WALL);
     EXPECT_EQ(map.Grid(11, 5), clsMap::CELL_WALL);
 
-    const int callsBefore = host.DoEventsCalls();
+    const int64_t callsBefore = host.DoEventsCalls();
     map.LineClear();
     EXPECT_EQ(host.DoEventsCalls() - callsBefore, 20 + 2); // once per row looked at
     auto old = [&](int32_t c, int32_t r) { return before[c * clsMap::GRID_ROWS + r]; };
