@@ -142,6 +142,11 @@ class PlayFixture {
             for (int32_t c = 1; c <= map.FWidth(); ++c)
                 map.Grid(c, row) = c == hole ? clsMap::CELL_EMPTY : 1;
     }
+    // A well whose next drop clears one row: row 1 full but for column 10, an upright I over it.
+    void ReadyToClearOneRow(int32_t p) {
+        Fill(p, 1, 1, 10);
+        PlaceUprightI(p, 10);
+    }
     // Rows 1..20 of a well all dark: the curtain fell on it.
     bool CurtainOn(int32_t p) {
         const clsMap& map = Field().Maps(p);

@@ -151,8 +151,7 @@ TEST(PlayGame, LevelRisesByOneAtEachTenLinesUpTo20ButNeverInInfinity) {
             f.Score().GameSetLv(c.levelBefore);
             for (int i = 0; i < c.linesBefore; ++i)
                 f.Score().GameAdd(1, 0);
-            f.Fill(0, 1, 1, 10);
-            f.PlaceUprightI(0, 10);
+            f.ReadyToClearOneRow(0);
         });
         f.host.KeyDownAt(f.S + 10, Keys::P1_FALL);
         f.host.CallAt(f.S + 1500, [&] {
@@ -267,8 +266,7 @@ TEST_F(PlayGameTest, MissionClearsOnTheLandingThatReaches25Lines) {
     host.CallAt(S - 100, [&] {
         for (int i = 0; i < 6; ++i)
             Score().GameAdd(4, 0);
-        Fill(0, 1, 1, 10);
-        PlaceUprightI(0, 10);
+        ReadyToClearOneRow(0);
     });
     host.KeyPressAt(S + 10, Keys::P1_FALL);
     ASSERT_TRUE(Play());
@@ -356,8 +354,7 @@ TEST_F(PlayGameTest, BattleWinsByTopOutAndByGoalAddUp) {
     const int32_t next = host.TimeGetTime() + 300;
     host.CallAt(next - 100, [&] {
         Score().Game2p(1, 49);
-        Fill(1, 1, 1, 10);
-        PlaceUprightI(1, 10);
+        ReadyToClearOneRow(1);
     });
     host.KeyPressAt(next + 10, Keys::P2_FALL);
     ASSERT_TRUE(Play());
@@ -377,8 +374,7 @@ TEST_F(PlayGameTest, ABattleHasOneWinnerWhenBothReachTheGoalTogether) {
     host.CallAt(S - 100, [&] {
         for (int32_t p = 0; p < 2; ++p) {
             Score().Game2p(p, 49);
-            Fill(p, 1, 1, 10);
-            PlaceUprightI(p, 10);
+            ReadyToClearOneRow(p);
         }
     });
     host.KeyPressAt(S + 10, Keys::P1_FALL);
@@ -398,8 +394,7 @@ TEST_F(PlayGameTest, RowsFlashingWhenABattleEndsAreNotCarriedOver) {
     host.CallAt(S - 100, [&] {
         Score().Game2p(0, 49);
         for (int32_t p = 0; p < 2; ++p) {
-            Fill(p, 1, 1, 10);
-            PlaceUprightI(p, 10);
+            ReadyToClearOneRow(p);
         }
     });
     host.KeyPressAt(S + 10, Keys::P1_FALL);
