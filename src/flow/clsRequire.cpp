@@ -1,6 +1,9 @@
 // The game setup selection: cursors and values with their wrapping, unlocks, the record entry.
 #include "flow/clsRequire.h"
 
+#include <optional>
+#include <span>
+
 #include "base/G_Basic.h"
 #include "score/clsScore.h"
 
@@ -9,6 +12,21 @@ namespace {
 // value + step wrapped into 0 .. count - 1; steps are +1 or -1.
 int32_t Wrap(int32_t value, int32_t step, int32_t count) {
     return (value + step + count) % count;
+}
+
+enum class Setting { Level, Mode, Hazard, Line, Music };
+
+// What each section of a setup screen sets, top to bottom.
+constexpr Setting kTypeA[] = {Setting::Level, Setting::Mode, Setting::Music};
+constexpr Setting kTypeB[] = {Setting::Level, Setting::Hazard, Setting::Music};
+constexpr Setting kBattle[] = {Setting::Level, Setting::Hazard, Setting::Line, Setting::Music};
+
+std::optional<Setting> SettingAt(int32_t gameType, int32_t section) {
+    std::span<const Setting> sections = kBattle;
+    if (gameType == clsRequire::GAME_TYPE_A) sections = kTypeA;
+    if (gameType == clsRequire::GAME_TYPE_B) sections = kTypeB;
+    if (section < 0 || static_cast<size_t>(section) >= sections.size()) return std::nullopt;
+    return sections[static_cast<size_t>(section)];
 }
 
 } // namespace
@@ -123,51 +141,24 @@ void clsRequire::SelectValue(int32_t pl, int32_t dx) {
     if (dx != 1 && dx != -1) return;
     SetupRecord* r = Current(pl);
     if (!r) return;
-    if (gameType_ == GAME_TYPE_A) {
-        switch (r->section) {
-        case 0:
-            r->level = Wrap(r->level, dx, 10);
-            break;
-        case 1:
-            r->mode = NextOpenMode(r->mode, dx);
-            break;
-        case 2:
-            r->music = Wrap(r->music, dx, 9);
-            break;
-        default:
-            break;
-        }
-    } else if (gameType_ == GAME_TYPE_B) {
-        switch (r->section) {
-        case 0:
-            r->level = Wrap(r->level, dx, highLevels_ ? 20 : 10);
-            break;
-        case 1:
-            r->hazard = Wrap(r->hazard, dx, 6);
-            break;
-        case 2:
-            r->music = Wrap(r->music, dx, 9);
-            break;
-        default:
-            break;
-        }
-    } else {
-        switch (r->section) {
-        case 0:
-            r->level = Wrap(r->level, dx, 10);
-            break;
-        case 1:
-            r->hazard = Wrap(r->hazard, dx, 6);
-            break;
-        case 2:
-            r->line = (r->line + dx + 4) & 3;
-            break;
-        case 3:
-            r->music = Wrap(r->music, dx, 9);
-            break;
-        default:
-            break;
-        }
+    const std::optional<Setting> setting = SettingAt(gameType_, r->section);
+    if (!setting) return;
+    switch (*setting) {
+    case Setting::Level:
+        r->level = Wrap(r->level, dx, gameType_ == GAME_TYPE_B && highLevels_ ? 20 : 10);
+        break;
+    case Setting::Mode:
+        r->mode = NextOpenMode(r->mode, dx);
+        break;
+    case Setting::Hazard:
+        r->hazard = Wrap(r->hazard, dx, 6);
+        break;
+    case Setting::Line:
+        r->line = (r->line + dx + 4) & 3;
+        break;
+    case Setting::Music:
+        r->music = Wrap(r->music, dx, 9);
+        break;
     }
 }
 
