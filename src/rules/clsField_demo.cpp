@@ -12,7 +12,6 @@ constexpr int32_t kLastScriptFrame = 130;
 constexpr int32_t kFinaleFrame = 131;
 constexpr int32_t kLineCheckFrame = 164;
 constexpr int32_t kFlashFrame = 165;
-constexpr int32_t kTypeI = 5;
 constexpr int32_t kFinaleColumn = 14;
 constexpr int32_t kAppearWait = 500;
 
@@ -77,7 +76,7 @@ void clsField::PlayDemoScript(int32_t clsCount) {
 
 void clsField::EnterDemoFinale() {
     PlayerField& p = players_[0];
-    p.PieceType = kTypeI;
+    p.PieceType = clsMap::TYPE_I;
     p.PieceTurn = 0;
     p.PieceX = kFinaleColumn;
     p.PieceY = kEntryRow;
