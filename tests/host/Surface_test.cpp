@@ -18,6 +18,19 @@ std::string TempPath(const std::string& name) {
     return std::string(FALKRIM_BINARY_DIR) + "/surface_test_" + name;
 }
 
+// The picture as a file holds it, in the format its name ends in (png, bmp or jpg); empty when
+// the save failed.
+std::vector<unsigned char> Encoded(const Surface& s, const std::string& name) {
+    const std::string path = TempPath(name);
+    const std::string format = name.substr(name.size() - 3);
+    const bool saved = format == "png"   ? s.SavePng(path)
+                       : format == "bmp" ? s.SaveBmp24(path)
+                                         : s.SaveJpg(path, 90);
+    if (!saved) return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST(Surface, PolylineLeavesOutItsLastPointOnly) {
     Surface s(10, 10);
     const Surface::Point points[] = {{1, 8}, {1, 1}, {6, 1}};
@@ -204,9 +217,8 @@ TEST(Surface, BadPicturesLoadAsNothing) {
     std::ofstream(TempPath("text.jpg")) << "no picture here";
     EXPECT_FALSE(Surface::Load(TempPath("text.jpg")));
     Surface s(16, 16);
-    ASSERT_TRUE(s.SavePng(TempPath("whole.png")));
-    std::ifstream in(TempPath("whole.png"), std::ios::binary);
-    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<unsigned char> png = Encoded(s, "whole.png");
+    ASSERT_FALSE(png.empty());
     // Cut inside a chunk, just before the end marker, and inside the end marker.
     for (size_t keep : {size_t{40}, size_t{60}, png.size() - 12, png.size() - 1}) {
         const std::vector<unsigned char> cut(png.begin(), png.begin() + static_cast<long>(keep));
@@ -230,12 +242,8 @@ TEST(Surface, GarbageBehindAValidHeaderAndCutPicturesLoadAsNothing) {
     std::mt19937 random(5);
     for (const char* name : {"g.png", "g.bmp", "g.jpg"}) {
         SCOPED_TRACE(name);
-        const std::string path = TempPath(name);
-        ASSERT_TRUE(name[2] == 'p'   ? s.SavePng(path)
-                    : name[2] == 'b' ? s.SaveBmp24(path)
-                                     : s.SaveJpg(path, 90));
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::vector<unsigned char> bytes = Encoded(s, name);
+        ASSERT_FALSE(bytes.empty()) << name;
         ASSERT_TRUE(Surface::Load(bytes));
         const std::vector<unsigned char> cut(bytes.begin(), bytes.end() - 2);
         EXPECT_FALSE(Surface::Load(cut));
@@ -262,12 +270,8 @@ TEST(Surface, GarbageBehindAValidHeaderAndCutPicturesLoadAsNothing) {
 TEST(PictureSize, ReadsTheHeadersOfEachFormat) {
     Surface s(33, 17);
     for (const char* name : {"p.png", "p.bmp", "p.jpg"}) {
-        const std::string path = TempPath(name);
-        ASSERT_TRUE(name[2] == 'p'   ? s.SavePng(path)
-                    : name[2] == 'b' ? s.SaveBmp24(path)
-                                     : s.SaveJpg(path, 90));
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::vector<unsigned char> bytes = Encoded(s, name);
+        ASSERT_FALSE(bytes.empty()) << name;
         const auto size = PictureSize::Read(bytes);
         ASSERT_TRUE(size) << name;
         EXPECT_EQ(size->width, 33) << name;
