@@ -66,6 +66,8 @@ class clsPlayer : public ScreenStates {
     clsScore* Score() const { return score_.get(); }
     clsRequire* Require() const { return require_.get(); }
     clsBGM* BGM() const { return bgm_.get(); }
+    // The play loop, where another key source or opponent may be seated for a well.
+    PlayLoop& Loop() const { return *loop_; }
 
     // Milliseconds per gravity row at a level.
     static int32_t FallInterval(int32_t level) { return PlayLoop::FallInterval(level); }
