@@ -179,7 +179,7 @@ bool PlayLoop::PlayPass(bool repaint) {
         // The pause screen covered the wells.
         repaint = true;
     }
-    WaitForPass();
+    WaitForPass(repaint);
     const int32_t now = Now();
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
@@ -205,13 +205,15 @@ bool PlayLoop::PlayPass(bool repaint) {
 
 // The one wait of a running game outside the pause; the window's key events come in here, and
 // wake it at once.
-void PlayLoop::WaitForPass() {
-    G_Basic::NapUntil(NextDue(Now()));
+void PlayLoop::WaitForPass(bool repaint) {
+    const int32_t now = Now();
+    G_Basic::NapUntil(repaint ? now + 1 : NextDue(now));
     G_Basic::DoEvents();
 }
 
 // The first millisecond at which a pass has something to do, as a pass every millisecond would
-// find it: music, gravity, the flash and its end, and the keys. A read of the keys that found
+// find it: music, gravity, the flash and its end, and the keys (a repaint left over from the last
+// pass is due at once). A read of the keys that found
 // nothing to do is not repeated until the well changes, a window event comes, or the key source
 // says its answer may have changed.
 int32_t PlayLoop::NextDue(int32_t now) {

@@ -52,8 +52,9 @@ class PlayLoop {
     void SetUpField();
     // One pass; true when a repaint is due after it.
     bool PlayPass(bool repaint);
-    // Where one pass ends and the next begins: asleep until NextDue or a window event.
-    void WaitForPass();
+    // Where one pass ends and the next begins: asleep until NextDue or a window event, or for
+    // 1 ms when a repaint is due.
+    void WaitForPass(bool repaint);
     int32_t NextDue(int32_t now);
     void KeepMusicAlive();
     void RunPause();
