@@ -105,6 +105,14 @@ class PlayFixture {
         host.SetEvents(&window);
     }
 
+    // Starts as Start does, with an A-Style game at level 0 chosen whose first piece is a flat I
+    // piece at (4, y) in the empty well.
+    void StartWithFlatI(int32_t y = 21) {
+        Start();
+        Choose(clsRequire::GAME_TYPE_A, 0);
+        host.CallAt(S - 100, [this, y] { Place(0, 5, 0, 4, y); });
+    }
+
     // Chooses the game as its setup screen would: the type and every player's level.
     void Choose(int32_t type, int32_t level) {
         Require().SetGameType(type);

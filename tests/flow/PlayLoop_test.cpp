@@ -214,11 +214,9 @@ TEST(PlayLoop, KeysActTheMillisecondTheyComeAndHeldKeysRepeatAtTheirPace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayFixture f;
-        f.Start();
+        f.StartWithFlatI(c.pieceY);
         ReadLog log(*f.key);
-        f.Choose(clsRequire::GAME_TYPE_A, 0);
         f.player->Loop().KeysFrom(0, log);
-        f.host.CallAt(f.S - 100, [&] { f.Place(0, 5, 0, 4, c.pieceY); });
         f.host.KeyDownAt(f.S + 1237, c.key);
         f.host.CloseAt(f.S + c.closeAt);
         EXPECT_FALSE(f.Play());
@@ -286,9 +284,7 @@ TEST(PlayLoop, AFallingPieceTakesAFewDozenPasses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayFixture f;
-        f.Start();
-        f.Choose(clsRequire::GAME_TYPE_A, 0);
-        f.host.CallAt(f.S - 100, [&] { f.Place(0, 5, 0, 4, 21); });
+        f.StartWithFlatI();
         f.Script(c.keys);
         f.host.CallAt(f.S + 40003, [&] { EXPECT_EQ(f.Piece(0).SeqPos, 2); });
         f.host.CloseAt(f.S + 40003);
