@@ -212,8 +212,7 @@ void PlayLoop::WaitForPass(bool repaint) {
 }
 
 // The first millisecond at which a pass has something to do, as a pass every millisecond would
-// find it: music, gravity, the flash and its end, and the keys (a repaint left over from the last
-// pass is due at once). A read of the keys that found
+// find it: music, gravity, the flash and its end, and the keys. A read of the keys that found
 // nothing to do is not repeated until the well changes, a window event comes, or the key source
 // says its answer may have changed.
 int32_t PlayLoop::NextDue(int32_t now) {

@@ -16,10 +16,10 @@ class Opponent;
 
 // Runs the wells of one game in passes: each pass reads the keys whose pace allows it, steps
 // gravity, repaints, steps the line-clear flash and settles landings, then sleeps until the next
-// of these falls due or a window event comes. The keys of well p come from its KeySource and, in a battle,
-// its rows go to and come from its Opponent; both are set for both wells before Run. The screen state goes to
-// 5 when play begins and to 6 when the game is decided; window events (and so key events) are let in only by
-// the waits.
+// of these falls due or a window event comes. The keys of well p come from its KeySource and, in
+// a battle, its rows go to and come from its Opponent; both are set for both wells before Run.
+// The screen state goes to 5 when play begins and to 6 when the game is decided; window events
+// (and so key events) are let in only by the waits.
 class PlayLoop {
   public:
     // How a game ended.
