@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,24 +14,8 @@
 #include "SmokeProcess.h"
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 namespace {
-
-bool Run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool Keys(Window w, const std::string& keys) {
-    return Run("xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys);
-}
-
-// A picture of the window in the build folder; false when none could be taken.
-bool Shot(Window w, const std::string& name) {
-    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name + ".png";
-    fs::remove(path);
-    return Run("import -window " + std::to_string(w) + " " + path) && fs::file_size(path) > 0;
-}
 
 struct Case {
     const char* code;
@@ -54,26 +37,26 @@ TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
         const std::optional<Window> window = game.FindWindow();
         ASSERT_TRUE(window) << "no window titled falKRIM appeared";
         std::this_thread::sleep_for(2s);
-        ASSERT_TRUE(Keys(*window, "z"));
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
         std::this_thread::sleep_for(500ms);
-        ASSERT_TRUE(Keys(*window, "F2"));
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "F2"));
         std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(Shot(*window, std::string("keyconfig_") + c.code));
+        EXPECT_FALSE(SmokeProcess::Shot(*window, std::string("keyconfig_") + c.code).empty());
 
-        ASSERT_TRUE(Keys(*window, "Escape"));
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "Escape"));
         const std::optional<Window> confirm = game.FindWindow(c.confirm);
         ASSERT_TRUE(confirm) << "no revert question captioned " << c.confirm;
         std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(Shot(*confirm, std::string("box_confirm_") + c.code));
-        ASSERT_TRUE(Keys(*confirm, "Return"));
+        EXPECT_FALSE(SmokeProcess::Shot(*confirm, std::string("box_confirm_") + c.code).empty());
+        ASSERT_TRUE(SmokeProcess::Keys(*confirm, "Return"));
 
         std::this_thread::sleep_for(500ms);
-        ASSERT_TRUE(Keys(*window, "Return"));
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
         const std::optional<Window> saved = game.FindWindow(c.saved);
         ASSERT_TRUE(saved) << "no box captioned " << c.saved;
         std::this_thread::sleep_for(500ms);
-        EXPECT_TRUE(Shot(*saved, std::string("box_saved_") + c.code));
-        ASSERT_TRUE(Keys(*saved, "Return"));
+        EXPECT_FALSE(SmokeProcess::Shot(*saved, std::string("box_saved_") + c.code).empty());
+        ASSERT_TRUE(SmokeProcess::Keys(*saved, "Return"));
 
         game.SendDeleteWindow(*window);
         EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
