@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -59,11 +60,18 @@ Catalog Language::Chosen(const std::string& dataFolder) {
     IniFiler ini;
     ini.FilePath(IniFiler::SettingsPath(dataFolder));
     const std::string setting = IniFiler::TrimBlanks(ini.GetStringA("UI", "Language"));
+    // Each candidate is read once, so a damaged file of the player's is reported once.
+    std::map<std::string, std::optional<Catalog>, std::less<>> loaded;
+    const auto load = [&](std::string_view c) -> const std::optional<Catalog>& {
+        auto found = loaded.find(c);
+        if (found == loaded.end()) found = loaded.emplace(std::string(c), Catalog::Load(c, dataFolder)).first;
+        return found->second;
+    };
     const std::string code = Choose(
         setting, [](const char* name) { return std::getenv(name); },
-        [&dataFolder](std::string_view c) { return Catalog::Load(c, dataFolder).has_value(); });
+        [&load](std::string_view c) { return load(c).has_value(); });
     if (!setting.empty() && code != setting)
         std::fprintf(stderr, "falkrim: no catalog for the language \"%s\"; using \"%s\"\n", setting.c_str(),
                      code.c_str());
-    return Catalog::Load(code, dataFolder).value_or(Catalog{});
+    return load(code).value_or(Catalog{});
 }

@@ -2,6 +2,7 @@
 // third language that only its catalog file adds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -140,4 +141,15 @@ TEST(Languages, AThirdLanguageComesWithItsCatalogAlone) {
     EXPECT_TRUE(titleInEsperanto);
     ASSERT_FALSE(run.host.Boxes().empty());
     EXPECT_EQ(Texts(run.host.Boxes())[0], (Shown{"Falkrim2", "Neniuj poentoj troviĝis.", "Bone"}));
+}
+
+// Without the setting the process's environment chooses, here English over the tests' Japanese.
+TEST(Languages, WithoutTheSettingTheEnvironmentChooses) {
+    setenv("LANGUAGE", "en_GB:ja", 1);
+    ProgramRun run;
+    run.When(P::STATE_DEMO, [&run] { run.CloseNow(); });
+    run.Run();
+    setenv("LANGUAGE", "ja", 1);
+    ASSERT_FALSE(run.host.Boxes().empty());
+    EXPECT_EQ(Texts(run.host.Boxes())[0], (Shown{"Falkrim2", "No score data was found.", "OK"}));
 }
