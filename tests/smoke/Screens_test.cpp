@@ -23,11 +23,6 @@ bool Run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Focuses the window and types the keys (xdotool key names), 120 ms apart.
-bool Keys(Window w, const std::string& keys) {
-    return Run("xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys);
-}
-
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -63,15 +58,15 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     const std::string demo = Shot(*window, "1_demo");
     ASSERT_FALSE(demo.empty()) << "no screenshot: is imagemagick's import there?";
 
-    ASSERT_TRUE(Keys(*window, "z"));
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
     std::this_thread::sleep_for(500ms);
     const std::string title = Shot(*window, "2_title");
-    ASSERT_TRUE(Keys(*window, "Return"));
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
     std::this_thread::sleep_for(500ms);
     const std::string setup = Shot(*window, "3_setup_a");
-    ASSERT_TRUE(Keys(*window, "Return"));
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(Keys(*window, "space space space"));
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "space space space"));
     const std::string play = Shot(*window, "4_play");
 
     // Hard drops until the well tops out; the records are written after the curtain.
@@ -79,13 +74,14 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     std::error_code ec;
     const auto written = fs::last_write_time(records, ec);
     ASSERT_TRUE(Within(60s, [&] {
-        return fs::last_write_time(records, ec) != written || !Keys(*window, "space space space space");
+        return fs::last_write_time(records, ec) != written ||
+               !SmokeProcess::Keys(*window, "space space space space");
     })) << "the game did not end";
     std::this_thread::sleep_for(2s);
     const std::string tally = Shot(*window, "5_tally");
     std::this_thread::sleep_for(6s);
     const std::string result = Shot(*window, "6_result");
-    ASSERT_TRUE(Keys(*window, "Return"));
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
     std::this_thread::sleep_for(500ms);
     const std::string back = Shot(*window, "7_setup_a_again");
 

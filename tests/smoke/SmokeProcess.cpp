@@ -88,21 +88,39 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
     return pid_ > 0;
 }
 
+std::optional<Window> SmokeProcess::Lookup(const char* title) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::optional<Window> found;
+    if (display_ && XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            if (Title(children[i]) == title) found = children[i];
+        if (children) XFree(children);
+    }
+    return found;
+}
+
 std::optional<Window> SmokeProcess::FindWindow(const char* title) {
     if (!display_) return std::nullopt;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            std::optional<Window> found;
-            for (unsigned i = 0; i < count && !found; ++i)
-                if (Title(children[i]) == title) found = children[i];
-            if (children) XFree(children);
-            if (found) return found;
-        }
+        if (const std::optional<Window> found = Lookup(title)) return found;
         std::this_thread::sleep_for(50ms);
     }
     return std::nullopt;
+}
+
+bool SmokeProcess::Shows(const char* title) {
+    return Lookup(title).has_value();
+}
+
+bool SmokeProcess::Keys(Window w, const std::string& keys) {
+    const std::string command =
+        "xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+void SmokeProcess::Signal(int number) {
+    if (pid_ > 0) kill(pid_, number);
 }
 
 bool SmokeProcess::CloseBox(const char* caption) {

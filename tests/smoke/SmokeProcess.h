@@ -33,9 +33,14 @@ class SmokeProcess {
     Display* display() const { return display_; }
     // The top-level window with this title, waited for up to ten seconds.
     std::optional<Window> FindWindow(const char* title = "falKRIM");
+    // Whether such a window is there now.
+    bool Shows(const char* title);
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    // Focuses the window and types the keys (xdotool key names), 120 ms apart.
+    static bool Keys(Window w, const std::string& keys);
+    void Signal(int number);
     // Closes the message box with this caption, waited for as FindWindow waits; false when none
     // appeared.
     bool CloseBox(const char* caption);
@@ -50,6 +55,7 @@ class SmokeProcess {
     std::string ErrorOutput() const;
 
   private:
+    std::optional<Window> Lookup(const char* title);
     bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
                 bool ordinaryUser);
 
