@@ -59,7 +59,9 @@ TEST(ProgramOptions, MistakesGiveTheUsageOnStandardErrorAndStatus2) {
 TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
     const std::string usage = RunWithoutDisplay("--help").out;
     const std::regex line(R"(\n  (--[a-z-]+) ([A-Z][^ ]*) )");
-    for (std::sregex_iterator it(usage.begin(), usage.end(), line), end; it != end; ++it) {
+    const std::sregex_iterator first(usage.begin(), usage.end(), line), end;
+    if (first == end) GTEST_SKIP() << "no option needs a value";
+    for (std::sregex_iterator it = first; it != end; ++it) {
         const std::string name = (*it)[1];
         const Answer answer = RunWithoutDisplay(name);
         EXPECT_EQ(answer.status, 2) << name;
