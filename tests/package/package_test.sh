@@ -40,6 +40,12 @@ dpkg-deb -x "$deb" "$tmp/root"
 metainfo=$(ls "$tmp"/root/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name version $version"
+# The screenshots are the project's own pictures, published under the home page.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for image in $(sed -n 's|.*<image>.*/screenshots/\(.*\)</image>.*|\1|p' "$metainfo"); do
+  [ -f "$source_dir/dist/screenshots/$image" ] || fail "the screenshot $image is not in dist/screenshots"
+done
+grep -q '<image>' "$metainfo" || fail "the metadata shows no screenshot"
 
 apt-get install -y -qq "$deb" >"$tmp/apt.txt" 2>&1 || { cat "$tmp/apt.txt" >&2; fail "apt-get install"; }
 installed falkrim || fail "the package is not installed"
@@ -49,7 +55,7 @@ program=(/usr/games/falkrim /usr/libexec/falkrim/falkrim /usr/libexec/falkrim/so
   "/usr/share/metainfo/$(basename "$metainfo")")
 for f in "${program[@]}"; do [ -f "$f" ] || fail "the package did not install $f"; done
 desktop-file-validate /usr/share/applications/falkrim.desktop || fail "desktop-file-validate"
-man -l /usr/share/man/man6/falkrim.6.gz >"$tmp/man.txt" 2>"$tmp/man-errors.txt" || fail "man -l"
+man --warnings -l /usr/share/man/man6/falkrim.6.gz >"$tmp/man.txt" 2>"$tmp/man-errors.txt" || fail "man -l"
 [ ! -s "$tmp/man-errors.txt" ] || { cat "$tmp/man-errors.txt" >&2; fail "man -l warns"; }
 grep -q -- '--version' "$tmp/man.txt" || fail "the manual page does not show its options"
 [ "$(/usr/games/falkrim --version)" = "falKRIM $version" ] || fail "--version does not say $version"
