@@ -8,6 +8,8 @@
 set -euo pipefail
 skip() { echo "SKIP: $*" >&2; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_dir/tests/RecordsBox.sh"
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 deb=$(ls "$(cd "$1" && pwd)"/falkrim_*.deb)
 # One run at a time on this machine, as the installed paths are the machine's own.
@@ -41,7 +43,6 @@ metainfo=$(ls "$tmp"/root/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name version $version"
 # The screenshots are the project's own pictures, published under the home page.
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 for image in $(sed -n 's|.*<image>.*/screenshots/\(.*\)</image>.*|\1|p' "$metainfo"); do
   [ -f "$source_dir/dist/screenshots/$image" ] || fail "the screenshot $image is not in dist/screenshots"
 done
@@ -73,15 +74,8 @@ setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="
   falkrim 2>"$tmp/stderr.txt" &
 pid=$!
 window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
-# The first start finds no records and says so in a box (which xwininfo sees by its title).
-box=""
-for _ in $(seq 100); do
-  box=$(xwininfo -root -tree | awk '/"Falkrim2"/ { print $1; exit }')
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no box about the records appeared"
-xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1 || fail "the box did not close"
+# The first start finds no records and says so in a box.
+answer_records_box
 records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }
 first=$(records_now)
 # Out of the demo, A-Style, into a game; hard drops until the well tops out and the records change.
