@@ -38,8 +38,6 @@ class SmokeProcess {
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
-    // Focuses the window and types the keys (xdotool key names), 120 ms apart.
-    static bool Keys(Window w, const std::string& keys);
     void Signal(int number);
     // Closes the message box with this caption, waited for as FindWindow waits; false when none
     // appeared.
@@ -47,6 +45,12 @@ class SmokeProcess {
     // Forces the window to 800 x 600; true when the game sets it back to 640 x 480.
     bool UndoesForcedResize(Window w);
     std::string Title(Window w);
+
+    // Focuses the window and types the keys (xdotool key names), 120 ms apart.
+    static bool Keys(Window w, const std::string& keys);
+    // A picture of the window as screen_<name>.png in the build folder, for people to look at;
+    // its bytes, empty when none could be taken.
+    static std::string Shot(Window w, const std::string& name);
 
     // Polls the condition for up to two seconds.
     bool WaitFor(const std::function<bool()>& condition);
