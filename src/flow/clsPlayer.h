@@ -114,6 +114,7 @@ class clsPlayer {
     bool StepLanding(int32_t pIdx, int32_t now);
     void RaiseLevel(int32_t pIdx);
     void ClearMission();
+    void SaveRecords();
     void SettleBattle(int32_t pIdx);
     void NextPiece(int32_t pIdx);
     void EndGame();

@@ -260,8 +260,14 @@ void clsKeyCtrl::SaveKeyMap() const {
     ini.FilePath(SettingsPath());
     ini.Section("KEY");
     // Player keys first, then the two menu keys: the order of the keys in a new file.
-    for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
-        ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]);
+    // The first refused write ends the save: the player hears of it once, and the rest would
+    // fail the same way.
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8}) {
+        if (const auto written = ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]); !written) {
+            IniFiler::ReportSaveFailure(written);
+            return;
+        }
+    }
 }
 
 bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {

@@ -319,12 +319,19 @@ void clsPlayer::RaiseLevel(int32_t pIdx) {
     bgm_->PlaySound(clsBGM::SOUND_LEVELUP);
 }
 
+// The save merges this game with what another copy of the game may have saved meanwhile; the
+// setup screen marks the entry where it landed in the tables as saved.
+void clsPlayer::SaveRecords() {
+    score_->SaveScore(scorePath_);
+    require_->RankEntry(score_->EntryRank());
+}
+
 void clsPlayer::ClearMission() {
     gameResult_ = RESULT_CLEARED;
     G_Basic::SetScreenState(STATE_GAME_END);
     bgm_->PlaySound(clsBGM::SOUND_CLEAR);
-    require_->RankEntry(score_->EntryScoreB(require_->CurLV(0), require_->CurHazard(0)));
-    score_->SaveScore(scorePath_);
+    score_->EntryScoreB(require_->CurLV(0), require_->CurHazard(0));
+    SaveRecords();
 }
 
 // Rising rows owed to the player enter after the player's own landing, below the stack. A goal
@@ -383,8 +390,8 @@ void clsPlayer::EndGame() {
     key_->KeyLockTotal(0, false);
     key_->KeyLockTotal(1, false);
     if (gameType_ == clsRequire::GAME_TYPE_A) {
-        require_->RankEntry(score_->EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode));
-        score_->SaveScore(scorePath_);
+        score_->EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
+        SaveRecords();
     }
     if (gameType_ == clsRequire::GAME_TYPE_B && gameResult_ == RESULT_ENDED) {
         // Back to the mission setup, its cursor on the first section.

@@ -116,9 +116,13 @@ void clsBGM::IniFileSave() {
     IniFiler ini;
     ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
-    for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
-        if (musicNumber_[static_cast<size_t>(slot)] > 0)
-            ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
+    for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot) {
+        if (musicNumber_[static_cast<size_t>(slot)] <= 0) continue;
+        if (const auto written = ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]); !written) {
+            IniFiler::ReportSaveFailure(written);
+            return;
+        }
+    }
 }
 
 void clsBGM::ClsTerminate() {

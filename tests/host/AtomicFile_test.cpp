@@ -51,7 +51,7 @@ TEST(AtomicFile, AWriteCutOffKeepsTheOldFileWhole) {
     bool written = true;
     {
         CutOffWrites limit;
-        written = ProfileFile::WriteString(folder.File("falKRIM.ini"), "KEY", "P1_UP", "71");
+        written = static_cast<bool>(ProfileFile::WriteString(folder.File("falKRIM.ini"), "KEY", "P1_UP", "71"));
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(folder.Read("falKRIM.ini"), old);

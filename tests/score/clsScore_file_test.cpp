@@ -19,6 +19,7 @@
 #include "OrdinaryUser.h"
 #include "TempFolder.h"
 #include "base/G_Basic.h"
+#include "host/AtomicFile.h"
 #include "host/VirtualHost.h"
 
 namespace {
@@ -27,6 +28,10 @@ namespace fs = std::filesystem;
 
 const std::string kNotFound = "スコアデータが見つかりません";
 const std::string kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+// The failed save's message with the system's reason on its own line.
+std::string CannotWrite(const std::string& reason) {
+    return kCannotWrite + "\r\n" + reason;
+}
 std::string Damaged(int type) {
     return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました";
 }
@@ -298,33 +303,47 @@ TEST_F(ScoreFileTest, OddPathsLoadAsMissingAndSavesLeaveThemAlone) {
         const auto type = fs::symlink_status(path).type();
         EXPECT_LT(MillisecondsOf([&] { s.SaveScore(path.string()); }), 500);
         ASSERT_EQ(caseHost.Boxes().size(), 2u);
-        EXPECT_EQ(caseHost.Boxes()[1].text, kCannotWrite);
+        const std::string& text = caseHost.Boxes()[1].text;
+        EXPECT_EQ(text.substr(0, kCannotWrite.size() + 2), CannotWrite(""));
+        EXPECT_GT(text.size(), kCannotWrite.size() + 2);
         EXPECT_EQ(fs::symlink_status(path).type(), type);
         EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
     }
 }
 
-// A save killed at any moment leaves the old records or the new ones, whole and loadable, and
-// nothing that trips up the next save.
+// A save killed at any moment leaves the old records or the merged ones, whole and loadable, and
+// nothing that trips up the next save. The child puts the old file back (atomically too) before
+// each merging save, so the save always starts from it.
 TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
-    clsScore oldRecords, newRecords;
+    clsScore oldRecords, unsaved;
     oldRecords.GameAdd(4, 0);
     oldRecords.EntryScoreA(clsScore::MODE_NORMAL);
-    FillRecords(newRecords);
-    newRecords.SaveScore(path.string());
-    const std::string second = ReadAll(path);
     oldRecords.SaveScore(path.string());
     const std::string first = ReadAll(path);
-    // Kills spread over about two saves' time, so they land in every part of one.
+    FillRecords(unsaved);
+    const auto mergeOnce = [&] {
+        clsScore copy = unsaved;
+        copy.SaveScore(path.string());
+    };
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i)
-        newRecords.SaveScore(path.string());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(AtomicFile::Write(path.string(), first));
+        mergeOnce();
+    }
     const auto oneSave =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
-    oldRecords.SaveScore(path.string());
+    const std::string second = ReadAll(path);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(AtomicFile::Write(path.string(), first));
 
     const KillTally tally = KillDuringSaves(
-        path, first, second, [&](bool later) { (later ? newRecords : oldRecords).SaveScore(path.string()); },
+        path, first, second,
+        [&](bool later) {
+            if (later)
+                mergeOnce();
+            else
+                AtomicFile::Write(path.string(), first);
+        },
         [&] { return clsScore().LoadScore(path.string()); }, KillCount(),
         2 * oneSave + std::chrono::microseconds(500));
     EXPECT_EQ(tally.failure, "");
@@ -332,7 +351,8 @@ TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
                 tally.kills, static_cast<long long>(oneSave.count()), tally.oldSeen, tally.newSeen,
                 tally.tempLeft);
     EXPECT_TRUE(host.Boxes().empty());
-    newRecords.SaveScore(path.string());
+    ASSERT_TRUE(AtomicFile::Write(path.string(), first));
+    mergeOnce();
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(ReadAll(path), second);
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
@@ -363,7 +383,7 @@ TEST_F(ScoreFileTest, SaveIntoAReadOnlyFolderReportsAndKeepsTheOldFileAndTheReco
         s.SaveScore(path.string()); // every save tries again and says so again
         bool shown = host.Boxes().size() == 2;
         for (const auto& box : host.Boxes())
-            shown = shown && box.text == kCannotWrite && box.icon == Host::Icon::Error;
+            shown = shown && box.text == CannotWrite("Permission denied") && box.icon == Host::Icon::Error;
         bool kept = true;
         for (int32_t rank = 0; rank < 10; ++rank)
             for (int32_t col = 0; col < 5; ++col)
@@ -393,7 +413,7 @@ TEST_F(ScoreFileTest, SaveCutOffMidwayReportsAndKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    ExpectOneBox(kCannotWrite);
+    ExpectOneBox(CannotWrite("File too large"));
     EXPECT_TRUE(old.Intact());
 }
 
@@ -401,7 +421,7 @@ TEST_F(ScoreFileTest, SaveBelowAPlainFileReports) {
     WriteAll(folder / "plain", "x");
     clsScore s;
     s.SaveScore((folder / "plain" / "score.dat").string());
-    ExpectOneBox(kCannotWrite);
+    ExpectOneBox(CannotWrite("Not a directory"));
     EXPECT_EQ(ReadAll(folder / "plain"), "x");
 }
 
