@@ -32,13 +32,15 @@ bool WriteAll(int fd, const std::string& content) {
 
 // The file a write lands on: the end of the name's chain of links, a relative link taken from
 // the folder it stands in; a link that leads nowhere is itself replaced. Only the last part of
-// the name matters, as the temporary goes beside it. Followed by hand rather than canonicalised by std::filesystem: that code keeps stat results
-// on a stack it unwinds without frame pointers, so under AddressSanitizer every new inode of the
-// file recorded a new allocation stack for good (about 55 bytes a save, without end).
+// the name matters, as the temporary goes beside it. Followed by hand rather than canonicalised by
+// std::filesystem: that code keeps stat results on a stack it unwinds without frame pointers, so under
+// AddressSanitizer every new inode of the file recorded a new allocation stack for good (about 55 bytes a
+// save, without end).
 std::string Target(std::string path) {
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || stat(path.c_str(), &st) != 0) return path;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || stat(path.c_str(), &st) != 0)
+            return path;
         std::array<char, PATH_MAX> link{};
         const ssize_t n = readlink(path.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<size_t>(n) == link.size()) return path;

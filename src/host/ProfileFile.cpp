@@ -49,12 +49,20 @@ std::vector<std::string> ProfileFile::GetSection(const std::string& path, const 
     return Read(path).SectionLines(section);
 }
 
-AtomicFile::Result ProfileFile::WriteString(const std::string& path, const std::string& section, const std::string& key,
-                              const std::string& value) {
+AtomicFile::Result ProfileFile::WriteString(const std::string& path, const std::string& section,
+                                            const std::string& key, const std::string& value) {
     return Rewrite(path, [&](ProfileText& profile) { profile.SetValue(section, key, value); });
 }
 
+AtomicFile::Result ProfileFile::WriteStrings(const std::string& path, const std::string& section,
+                                             const std::vector<Entry>& entries) {
+    return Rewrite(path, [&](ProfileText& profile) {
+        for (const auto& [key, value] : entries)
+            profile.SetValue(section, key, value);
+    });
+}
+
 AtomicFile::Result ProfileFile::WriteSection(const std::string& path, const std::string& section,
-                               const std::vector<std::string>& lines) {
+                                             const std::vector<std::string>& lines) {
     return Rewrite(path, [&](ProfileText& profile) { profile.SetSection(section, lines); });
 }

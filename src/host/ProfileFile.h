@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/AtomicFile.h"
@@ -28,8 +29,13 @@ class ProfileFile {
     static std::vector<std::string> GetSection(const std::string& path, const std::string& section);
 
     // WritePrivateProfileString and WritePrivateProfileSection.
-    static AtomicFile::Result WriteString(const std::string& path, const std::string& section, const std::string& key,
-                            const std::string& value);
+    static AtomicFile::Result WriteString(const std::string& path, const std::string& section,
+                                          const std::string& key, const std::string& value);
+    // Several WriteString calls as one replacement of the file, so that no reader (another copy
+    // of the game starting) ever finds some of the keys written and the others not yet.
+    using Entry = std::pair<std::string, std::string>;
+    static AtomicFile::Result WriteStrings(const std::string& path, const std::string& section,
+                                           const std::vector<Entry>& entries);
     static AtomicFile::Result WriteSection(const std::string& path, const std::string& section,
-                             const std::vector<std::string>& lines);
+                                           const std::vector<std::string>& lines);
 };

@@ -259,15 +259,13 @@ void clsKeyCtrl::SaveKeyMap() const {
     IniFiler ini;
     ini.FilePath(SettingsPath());
     ini.Section("KEY");
-    // Player keys first, then the two menu keys: the order of the keys in a new file.
-    // The first refused write ends the save: the player hears of it once, and the rest would
-    // fail the same way.
-    for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8}) {
-        if (const auto written = ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]); !written) {
-            IniFiler::ReportSaveFailure(written);
-            return;
-        }
-    }
+    // Player keys first, then the two menu keys: the order of the keys in a new file. Written in
+    // one replacement of the file, so another copy of the game starting meanwhile never reads
+    // half a key map.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
+        entries.emplace_back(SLOT_NAMES[slot], std::to_string(keyMap_[slot]));
+    if (const auto written = ini.SetStrings(entries); !written) IniFiler::ReportSaveFailure(written);
 }
 
 bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {

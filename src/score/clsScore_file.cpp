@@ -98,7 +98,8 @@ void clsScore::Records::SetImage(const std::vector<int32_t>& image) {
 std::string clsScore::EncodeRecords(const Records& records) {
     std::vector<uint8_t> bytes, packed;
     std::string line;
-    if (!Encryption::LongsToBytes(records.Image(), bytes) || !Encryption::Compress(bytes, packed)) return line;
+    if (!Encryption::LongsToBytes(records.Image(), bytes) || !Encryption::Compress(bytes, packed))
+        return line;
     codec_.BytesToBASE64(packed, line);
     return line;
 }

@@ -2,6 +2,7 @@
 #include "settings/IniFiler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/G_Basic.h"
 #include "host/ProfileFile.h"
@@ -100,6 +101,14 @@ IniFiler::Result IniFiler::SetStringA(const std::string& SectionName, const std:
                                       const std::string& target) const {
     if (!Usable(SectionName, KeyName)) return {};
     return ProfileFile::WriteString(filePath_, SectionName, KeyName, target);
+}
+
+IniFiler::Result IniFiler::SetStrings(const std::vector<std::pair<std::string, std::string>>& entries) const {
+    std::vector<std::pair<std::string, std::string>> usable;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(usable),
+                 [](const auto& entry) { return !entry.first.empty(); });
+    if (!Usable(section_) || usable.empty()) return {};
+    return ProfileFile::WriteStrings(filePath_, section_, usable);
 }
 
 IniFiler::Result IniFiler::SetList(const std::vector<std::string>& targetArray) const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/AtomicFile.h"
@@ -45,6 +46,9 @@ class IniFiler {
     Result SetString(const std::string& KeyName, const std::string& target) const;
     Result SetStringA(const std::string& SectionName, const std::string& KeyName,
                       const std::string& target) const;
+    // Text writes of several keys of Section in one replacement of the file: a reader sees all of
+    // them or none. Entries with an empty key are left out; with none left the file is not touched.
+    Result SetStrings(const std::vector<std::pair<std::string, std::string>>& entries) const;
     // Replaces the whole section by these lines.
     Result SetList(const std::vector<std::string>& targetArray) const;
     Result SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;

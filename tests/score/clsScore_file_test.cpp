@@ -2,6 +2,8 @@
 #include "score/clsScore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -313,7 +315,7 @@ TEST_F(ScoreFileTest, OddPathsLoadAsMissingAndSavesLeaveThemAlone) {
 
 // A save killed at any moment leaves the old records or the merged ones, whole and loadable, and
 // nothing that trips up the next save. The child puts the old file back (atomically too) before
-// each merging save, so the save always starts from it.
+// each save, so every merge starts from it.
 TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     clsScore oldRecords, unsaved;
     oldRecords.GameAdd(4, 0);
@@ -339,10 +341,8 @@ TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
     const KillTally tally = KillDuringSaves(
         path, first, second,
         [&](bool later) {
-            if (later)
-                mergeOnce();
-            else
-                AtomicFile::Write(path.string(), first);
+            AtomicFile::Write(path.string(), first);
+            if (later) mergeOnce();
         },
         [&] { return clsScore().LoadScore(path.string()); }, KillCount(),
         2 * oneSave + std::chrono::microseconds(500));
@@ -462,6 +462,120 @@ TEST_F(ScoreFileTest, DamagedFileIsKeptAsBadByTheFirstSaveOnly) {
         EXPECT_TRUE(loaded.LoadScore(path.string()));
         EXPECT_EQ(loaded.GetScoreA(0, 0), 1200);
     }
+}
+
+// One finished game: its points are all drop points, so any score can be made.
+void Finish(clsScore& s, int32_t points, bool mission = false, int32_t lv = 0, int32_t hazard = 0) {
+    s.GameInit();
+    s.GameSetLv(lv);
+    s.GameAdd(0, points);
+    if (mission)
+        s.EntryScoreB(lv, hazard);
+    else
+        s.EntryScoreA(clsScore::MODE_NORMAL);
+}
+
+// Two copies that loaded the same file each save a game: the later save merges the earlier one's
+// records, ranks its own game among them and reports where it landed; emblems won by either stay.
+// A file damaged meanwhile is put aside and the copy's own tables written.
+TEST_F(ScoreFileTest, ASaveMergesWhatAnotherCopySavedMeanwhile) {
+    clsScore start;
+    Finish(start, 5000);
+    start.SaveScore(path.string());
+    clsScore a, b;
+    ASSERT_TRUE(a.LoadScore(path.string()));
+    ASSERT_TRUE(b.LoadScore(path.string()));
+    Finish(a, 9000);
+    Finish(a, 200, true, 3, 5); // a mission at the highest hazard: EMB_MAXHZ
+    a.SaveScore(path.string());
+    Finish(b, 7000);
+    EXPECT_EQ(b.EntryRank(), 1); // first in b's own tables, before the save
+    b.SaveScore(path.string());
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(b.EntryRank(), 2);
+    clsScore merged;
+    ASSERT_TRUE(merged.LoadScore(path.string()));
+    for (const clsScore* s : {&b, &merged}) {
+        EXPECT_EQ(s->GetScoreA(0, 0), 9000);
+        EXPECT_EQ(s->GetScoreA(1, 0), 7000);
+        EXPECT_EQ(s->GetScoreA(2, 0), 5000);
+        EXPECT_EQ(s->GetScoreB(0, 3, 5), 200);
+        EXPECT_EQ(s->GetEmblemB(3), clsScore::EMB_MAXHZ);
+    }
+    // Saved games are not entered again by a later save.
+    a.SaveScore(path.string());
+    clsScore again;
+    ASSERT_TRUE(again.LoadScore(path.string()));
+    ExpectSameRecords(again, merged);
+
+    WriteAll(path, "GGGGG\r\n");
+    Finish(a, 100);
+    a.SaveScore(path.string());
+    EXPECT_EQ(ReadAll(folder / "score.dat.bad"), "GGGGG\r\n");
+    clsScore kept;
+    ASSERT_TRUE(kept.LoadScore(path.string()));
+    EXPECT_EQ(kept.GetScoreA(0, 0), 9000); // a's tables as a last saw them, with its new game
+    EXPECT_EQ(kept.GetScoreA(3, 0), 100);
+    EXPECT_EQ(a.EntryRank(), 4);
+}
+
+// Two processes saving games at the same moments: under the folder's lock every save merges the
+// other's, so all ten games are in the file.
+TEST_F(ScoreFileTest, SavesOfTwoProcessesAtOnceLoseNoGame) {
+    pid_t children[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        if (children[c] == 0) {
+            clsScore s;
+            if (!s.LoadScore(path.string())) s.ResetScore();
+            for (int g = 0; g < 5; ++g) {
+                Finish(s, 1000 * (2 * g + c + 1));
+                s.SaveScore(path.string());
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    clsScore s;
+    ASSERT_TRUE(s.LoadScore(path.string()));
+    for (int32_t rank = 0; rank < 10; ++rank)
+        EXPECT_EQ(s.GetScoreA(rank, 0), 1000 * (10 - rank)) << rank;
+}
+
+// A disk that fills up: a small tmpfs of its own, mounted in a mount namespace of a child so that
+// nothing outlives the test. Where the machine allows no such mount, the test says so and skips;
+// the write-size limit above covers a write cut off.
+TEST_F(ScoreFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        const OldFile old(disk / "score.dat");
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && filler.write(block.data(), block.size()).flush(); ++i) {
+            }
+        }
+        clsScore s;
+        FillRecords(s);
+        s.SaveScore((disk / "score.dat").string());
+        const bool told =
+            host.Boxes().size() == 1 && host.Boxes()[0].text == CannotWrite("No space left on device");
+        _exit(told && old.Intact() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine lets no test mount a tmpfs of its own";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

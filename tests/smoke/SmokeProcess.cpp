@@ -186,3 +186,10 @@ std::string SmokeProcess::ErrorOutput() const {
     text << in.rdbuf();
     return text.str();
 }
+
+std::optional<long> SmokeProcess::PeakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return std::nullopt;
+}

@@ -48,6 +48,8 @@ class SmokeProcess {
     // The exit status, or nothing when the process did not end in time.
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
     std::string ErrorOutput() const;
+    // The running game's peak resident memory (VmHWM) in kilobytes; nothing once it has ended.
+    std::optional<long> PeakMemoryKb() const;
 
   private:
     bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
