@@ -28,6 +28,10 @@ SmokeProcess::SmokeProcess() {
     display_ = XOpenDisplay(nullptr);
 }
 
+SmokeProcess::SmokeProcess(const std::filesystem::path& sharedFolder) : dir_(sharedFolder) {
+    display_ = XOpenDisplay(nullptr);
+}
+
 SmokeProcess::~SmokeProcess() {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
         // The whole group: SDL shows a message box from a child process, which would outlive
@@ -88,7 +92,7 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
     return pid_ > 0;
 }
 
-std::optional<Window> SmokeProcess::FindWindow(const char* title) {
+std::optional<Window> SmokeProcess::FindWindow(const char* title, std::optional<Window> notThis) {
     if (!display_) return std::nullopt;
     for (int attempt = 0; attempt < 200; ++attempt) {
         Window root, parent, *children = nullptr;
@@ -96,7 +100,7 @@ std::optional<Window> SmokeProcess::FindWindow(const char* title) {
         if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
             std::optional<Window> found;
             for (unsigned i = 0; i < count && !found; ++i)
-                if (Title(children[i]) == title) found = children[i];
+                if (Title(children[i]) == title && children[i] != notThis) found = children[i];
             if (children) XFree(children);
             if (found) return found;
         }

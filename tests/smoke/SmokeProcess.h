@@ -19,6 +19,8 @@
 class SmokeProcess {
   public:
     SmokeProcess();
+    // A second copy of the game in the folder of another, which holds the executable already.
+    explicit SmokeProcess(const std::filesystem::path& sharedFolder);
     ~SmokeProcess();
     SmokeProcess(const SmokeProcess&) = delete;
     SmokeProcess& operator=(const SmokeProcess&) = delete;
@@ -28,11 +30,11 @@ class SmokeProcess {
     bool Start(const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {});
     // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
     bool StartAsOrdinaryUser();
-    const std::filesystem::path& Folder() const { return folder_.Dir(); }
+    const std::filesystem::path& Folder() const { return dir_; }
 
     Display* display() const { return display_; }
     // The top-level window with this title, waited for up to ten seconds.
-    std::optional<Window> FindWindow(const char* title = "falKRIM");
+    std::optional<Window> FindWindow(const char* title = "falKRIM", std::optional<Window> notThis = {});
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
@@ -56,6 +58,7 @@ class SmokeProcess {
                 bool ordinaryUser);
 
     TempFolder folder_;
+    std::filesystem::path dir_ = folder_.Dir();
     Display* display_ = nullptr;
     pid_t pid_ = -1;
 };
