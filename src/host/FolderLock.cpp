@@ -17,10 +17,7 @@ FolderLock::FolderLock(const std::string& filePath) {
     if (fd_ < 0) return;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     for (;;) {
-        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-            return;
-        }
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

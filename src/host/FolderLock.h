@@ -19,9 +19,6 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    bool Held() const { return held_; }
-
   private:
     int fd_ = -1;
-    bool held_ = false;
 };

@@ -255,7 +255,7 @@ bool clsKeyCtrl::LoadKeyMap() {
     return true;
 }
 
-void clsKeyCtrl::SaveKeyMap() const {
+IniFiler::Result clsKeyCtrl::SaveKeyMap() const {
     IniFiler ini;
     ini.FilePath(SettingsPath());
     ini.Section("KEY");
@@ -265,7 +265,7 @@ void clsKeyCtrl::SaveKeyMap() const {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
         entries.emplace_back(SLOT_NAMES[slot], std::to_string(keyMap_[slot]));
-    if (const auto written = ini.SetStrings(entries); !written) IniFiler::ReportSaveFailure(written);
+    return ini.SetStrings(entries);
 }
 
 bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {
