@@ -13,10 +13,15 @@
 namespace {
 
 constexpr const char* kCaption = "Falkrim2";
-constexpr const char* kNotFound = "スコアデータが見つかりません";
-constexpr const char* kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+std::string NotFound() {
+    return G_Basic::Tr("スコアデータが見つかりません");
+}
+std::string CannotWrite() {
+    return G_Basic::Tr("スコアデータを書き込めません") + "\r\n" +
+           G_Basic::Tr("(開いている場合は閉じてください)");
+}
 std::string Damaged(int type) {
-    return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました";
+    return "TYPE-" + std::to_string(type) + ":" + G_Basic::Tr("スコアデータが破損しました");
 }
 
 constexpr int32_t kUnpackBuffer = 4096;
@@ -34,7 +39,7 @@ void Report(const std::string& text) {
 
 // The failed save's message, with the system's reason on a line of its own.
 void ReportCannotWrite(const AtomicFile::Result& failure) {
-    Report(kCannotWrite + std::string("\r\n") + failure.Reason());
+    Report(CannotWrite() + "\r\n" + failure.Reason());
 }
 
 // A real record file is about 11,100 bytes; one this large is no record file and is treated as
@@ -171,7 +176,7 @@ bool clsScore::LoadScore(const std::string& FilePath) {
     Records loaded;
     switch (ReadFirstLine(FilePath, line)) {
     case FirstLine::Missing:
-        failure = kNotFound;
+        failure = NotFound();
         break;
     case FirstLine::TooLong:
         failure = Damaged(3);

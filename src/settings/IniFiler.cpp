@@ -122,7 +122,8 @@ IniFiler::Result IniFiler::SetListA(const std::string& SectionName,
 }
 
 void IniFiler::ReportSaveFailure(const Result& failure) {
-    G_Basic::MsgBox("設定データを書き込めません\r\n(開いている場合は閉じてください)\r\n" + failure.Reason(),
+    G_Basic::MsgBox(G_Basic::Tr("設定データを書き込めません") + "\r\n" +
+                        G_Basic::Tr("(開いている場合は閉じてください)") + "\r\n" + failure.Reason(),
                     "Falkrim2", Host::Buttons::Ok, Host::Icon::Error);
 }
 
