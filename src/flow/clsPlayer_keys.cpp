@@ -5,6 +5,7 @@
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
 #include "score/clsScore.h"
+#include "settings/IniFiler.h"
 #include "sound/clsBGM.h"
 
 namespace {
@@ -164,7 +165,7 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
     } else if (KeyCode == kKeyEnter) {
         if (key_->IsEnableKeyMap()) {
             G_Basic::MsgBox(G_Basic::Tr("キー情報を変更しました。"), G_Basic::Tr("変更完了"));
-            key_->SaveKeyMap();
+            if (const auto saved = key_->SaveKeyMap(); !saved) IniFiler::ReportSaveFailure(saved);
             menuCursor_ = kTitleKeyConfigItem;
             G_Basic::SetScreenState(STATE_TITLE);
         } else {

@@ -71,10 +71,19 @@ std::optional<Host::PadCommand> CommandOf(Uint8 button) {
     }
 }
 
+// Wakes a blocked event wait; the close itself is the signal watch's mark.
+void WakeEventWait() {
+    SDL_Event wake{};
+    wake.type = SDL_QUIT;
+    SDL_PushEvent(&wake);
+}
+
 } // namespace
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost() : signals_(WakeEventWait) {
     UseUtf8Characters();
+    // The signal watch, not SDL, answers the signals that end the game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Present by copying through X shared memory, not through a software OpenGL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || IsHeadlessFallback()) {
@@ -114,7 +123,12 @@ uint32_t SdlHost::TimerSeed() {
     return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+void SdlHost::CloseOnSignal() {
+    if (signals_.Caught() && Events()) Events()->CloseRequested();
+}
+
 void SdlHost::DoEvents() {
+    CloseOnSignal();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         HostEvents* events = Events();
@@ -203,9 +217,12 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     data.numbuttons = buttons == Buttons::Ok ? 1 : 2;
     data.buttons = buttons == Buttons::Ok ? &ok : yesNo;
     int pressed = -1;
-    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    signals_.BoxShown(true);
+    const bool shown = !signals_.Caught() && SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    signals_.BoxShown(false);
     // The box leaves its pixels on the window until the frame is shown again.
     SDL_UpdateWindowSurface(window_);
+    CloseOnSignal();
     if (!shown) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     return static_cast<Answer>(pressed);
 }

@@ -255,13 +255,17 @@ bool clsKeyCtrl::LoadKeyMap() {
     return true;
 }
 
-void clsKeyCtrl::SaveKeyMap() const {
+IniFiler::Result clsKeyCtrl::SaveKeyMap() const {
     IniFiler ini;
     ini.FilePath(SettingsPath());
     ini.Section("KEY");
-    // Player keys first, then the two menu keys: the order of the keys in a new file.
+    // Player keys first, then the two menu keys: the order of the keys in a new file. Written in
+    // one replacement of the file, so another copy of the game starting meanwhile never reads
+    // half a key map.
+    std::vector<std::pair<std::string, std::string>> entries;
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
-        ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]);
+        entries.emplace_back(SLOT_NAMES[slot], std::to_string(keyMap_[slot]));
+    return ini.SetStrings(entries);
 }
 
 bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/IniFiler.h"
+
 class clsSP;
 
 // Turns the window's virtual-key codes into (player, game key) through a map of sixteen slots:
@@ -64,7 +66,9 @@ class clsKeyCtrl {
     // Storage. LoadKeyMap returns false when the file holds a code outside 0..255; the map then
     // falls back to the default map (the file is not written).
     bool LoadKeyMap();
-    void SaveKeyMap() const;
+    // Writes the key map; how the write went, for the caller to tell the player of a save the
+    // player asked for (start-up's own writes stay silent).
+    IniFiler::Result SaveKeyMap() const;
 
     // Translation of a window key code; true when it is a game key. A negative code is the
     // synthetic TK_AUTO of player -KeyCode - 1.

@@ -393,12 +393,19 @@ void PlayLoop::RaiseLevel(int32_t pIdx) {
     bgm_.PlaySound(clsBGM::SOUND_LEVELUP);
 }
 
+// The save merges this game with what another copy of the game may have saved meanwhile; the
+// entry's rank is where it landed in the tables as saved.
+void PlayLoop::SaveRecords() {
+    score_.SaveScore(scorePath_);
+    entryRank_ = score_.EntryRank();
+}
+
 void PlayLoop::ClearMission() {
     gameResult_ = RESULT_CLEARED;
     G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
     bgm_.PlaySound(clsBGM::SOUND_CLEAR);
-    entryRank_ = score_.EntryScoreB(setup_.Level[0], setup_.Hazard[0]);
-    score_.SaveScore(scorePath_);
+    score_.EntryScoreB(setup_.Level[0], setup_.Hazard[0]);
+    SaveRecords();
 }
 
 // Rising rows owed to the player enter after the player's own landing, below the stack. A goal
@@ -457,7 +464,7 @@ void PlayLoop::EndGame() {
     for (KeySource* keys : keys_)
         keys->LockAll(false);
     if (setup_.GameType == GameSetup::GAME_TYPE_A) {
-        entryRank_ = score_.EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
-        score_.SaveScore(scorePath_);
+        score_.EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
+        SaveRecords();
     }
 }

@@ -36,7 +36,8 @@ class PlayLoop {
     void OpponentOf(int32_t pIdx, Opponent& opponent);
 
     // Plays one game with these choices: set-up, passes until it is decided, the curtain and the
-    // result wait. Returns the rank of the record it entered (0 for none).
+    // result wait. Returns the rank of the record it entered (0 for none), in the tables as the
+    // save merged them with what another copy of the game may have saved meanwhile.
     int32_t Run(const GameSetup& setup);
 
     // A pause request (true) or its end; the pause runs in the next pass.
@@ -68,6 +69,7 @@ class PlayLoop {
     void FinishLanding(int32_t pIdx);
     void RaiseLevel(int32_t pIdx);
     void ClearMission();
+    void SaveRecords();
     void SettleBattle(int32_t pIdx);
     void NextPiece(int32_t pIdx);
     // Ends the game: the curtain, the result wait and the A-Style record.

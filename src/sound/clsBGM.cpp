@@ -117,9 +117,11 @@ void clsBGM::IniFileSave() {
     IniFiler ini;
     ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
+    std::vector<std::pair<std::string, std::string>> entries;
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
         if (musicNumber_[static_cast<size_t>(slot)] > 0)
-            ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
+            entries.emplace_back(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
+    if (const auto written = ini.SetStrings(entries); !written) IniFiler::ReportSaveFailure(written);
 }
 
 void clsBGM::ClsTerminate() {

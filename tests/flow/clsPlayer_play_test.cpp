@@ -203,7 +203,8 @@ TEST(PlayGame, TopOutEndsWithCurtainRecordEntryAndSave) {
     };
     const std::string notFound = "スコアデータが見つかりません";
     const std::string damaged = "TYPE-3:スコアデータが破損しました";
-    const std::string cannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+    const std::string cannotWrite =
+        "スコアデータを書き込めません\r\n(開いている場合は閉じてください)\r\nIs a directory";
     const Case cases[] = {
         {"first start", [](const TempFolder&) {}, {notFound}, true, ""},
         {"damaged file",

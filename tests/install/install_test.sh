@@ -12,6 +12,7 @@ export HOME=$tmp/home XDG_DATA_HOME=$tmp/data
 mkdir -p "$HOME"
 program=$XDG_DATA_HOME/falkrim
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$source_dir/tests/RecordsBox.sh"
 
 "$source_dir/scripts/install" "$build" >/dev/null
 
@@ -38,15 +39,7 @@ start_and_close() {
   local pid=$!
   xdotool search --sync --class falkrim >/dev/null || fail "no window"
   # Every start here finds no records, or damaged ones, and says so in a box first.
-  # (xdotool's name search does not see the box's title; xwininfo does.)
-  local box=""
-  for _ in $(seq 100); do
-    box=$(xwininfo -root -tree | awk '/"Falkrim2"/ { print $1; exit }')
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "no box about the records appeared"
-  xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1 || fail "the box about the records did not close"
+  answer_records_box
   for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0
