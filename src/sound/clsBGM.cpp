@@ -94,7 +94,8 @@ void clsBGM::OpenSlot(int32_t Index, int32_t number, const std::string& shown) {
     musicNumber_[slot] = number;
     music_->ChangeAlias(number, "FALKRIM0" + std::to_string(Index));
     if (music_->MusicOpen(number)) return;
-    G_Basic::MsgBox("音楽ファイルのロードに失敗しました。\r\n" + shown + "\r\n" + music_->MCIError(),
+    G_Basic::MsgBox(G_Basic::Tr("音楽ファイルのロードに失敗しました。") + "\r\n" + shown + "\r\n" +
+                        music_->MCIError(),
                     "falKRIM", Host::Buttons::Ok, Host::Icon::Warning);
     musicNumber_[slot] = 0;
 }
