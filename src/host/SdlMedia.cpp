@@ -91,6 +91,14 @@ _Mix_Music* SdlMedia::Find(int track) {
     if (found == tracks_.end()) return nullptr;
     Track& t = found->second;
     if (!t.music && audio_ && !t.image.empty()) {
+        // Each MIDI track holds a synthesizer and the soundfont's samples; one decoded tune from
+        // memory at a time keeps the game's memory to that of one.
+        for (auto& [number, other] : tracks_)
+            if (number != track && !other.image.empty() && other.music) {
+                if (started_ == number) started_ = 0;
+                Mix_FreeMusic(other.music);
+                other.music = nullptr;
+            }
         SDL_RWops* rw = SDL_RWFromConstMem(t.image.data(), static_cast<int>(t.image.size()));
         t.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     }

@@ -12,7 +12,8 @@ struct Mix_Chunk;
 // Music plays on SDL_mixer's one music stream, MIDI through FluidSynth with the General MIDI
 // soundfont of the system; sound effects play on mixer channel 0. A track opened from bytes in
 // memory (a built-in tune) is decoded when it is first played, so that opening it costs nothing:
-// every MIDI track brings a synthesizer of its own. Without a working audio
+// every MIDI track brings a synthesizer of its own, so only the tune decoded last is kept.
+// Without a working audio
 // device the layer says so in one line on standard error and stays silent: commands succeed,
 // nothing plays, the mode is always "stopped".
 class SdlMedia : public MediaCommands {
