@@ -409,10 +409,10 @@ TEST_F(PlayGameTest, RowsFlashingWhenABattleEndsAreNotCarriedOver) {
 }
 
 // The chosen track is asked for every 2000 ms from the set-up on, so one that has ended starts
-// again within two seconds; the game's end stops it.
+// again within two seconds; the game's end stops it (the tally's title slot left silent here).
 TEST_F(PlayGameTest, MusicIsKeptAliveEveryTwoSeconds) {
     MediaFiles::Write(dir.File("a.wav"), MediaFiles::Wav(10));
-    dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + "[BGM]\nTypeA=.\\a.wav\n");
+    dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + "[BGM]\nBuiltIn=0\nTypeA=.\\a.wav\n");
     Start();
     Choose(clsRequire::GAME_TYPE_A, 0);
     ASSERT_EQ(Require().CurMusic(), 1);

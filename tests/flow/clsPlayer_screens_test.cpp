@@ -404,6 +404,45 @@ TEST(Screens, SetupMusicFollowsTheChoice) {
     EXPECT_TRUE(run.AllStepsDone());
 }
 
+// What plays with the built-in tunes: the title's at start-up, track A's in an A-Style game, a
+// file where "falKRIM.ini" names one, and nothing at all with BuiltIn=0.
+struct MusicCase {
+    const char* name;
+    const char* bgm; // the "BGM" section, or null for no settings file at all
+    const char* title;
+    const char* game;
+    bool gameIsFile;
+};
+
+class BuiltInMusic : public ::testing::TestWithParam<MusicCase> {};
+
+TEST_P(BuiltInMusic, TitleAndGameTracks) {
+    const MusicCase& c = GetParam();
+    ProgramRun run([&c](TempFolder& dir) {
+        dir.Write("a.wav", std::string("RIFF") + std::string(40, '\0'));
+        if (c.bgm) dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + c.bgm);
+    });
+    run.When(P::STATE_DEMO, [&] {
+        EXPECT_EQ(run.host.Media().PlayingPath(), c.title);
+        run.Press(vk::Z);
+    });
+    run.When(P::STATE_TITLE, [&] { run.Press(vk::Enter); });
+    run.When(P::STATE_SETUP_A, [&] { run.Press(vk::Enter); });
+    run.When(P::STATE_GAME_RUN, [&] {
+        EXPECT_EQ(run.host.Media().PlayingPath(), c.gameIsFile ? run.dir.File(c.game) : c.game);
+        run.CloseNow();
+    });
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.AllStepsDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BuiltInMusic,
+    ::testing::Values(MusicCase{"NoBgmSection", nullptr, "title.mid", "a.mid", false},
+                      MusicCase{"TypeANamesAFile", "[BGM]\nTypeA=.\\a.wav\n", "title.mid", "a.wav", true},
+                      MusicCase{"BuiltInOff", "[BGM]\nBuiltIn=0\n", "", "", false}),
+    [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+
 // What the program had done when its window closed; nothing may follow.
 struct Closing {
     int32_t state = -1;
