@@ -1,6 +1,9 @@
 // clsPlayer: construction, collaborators, shutdown, and the dispatch of PlayMain and KeyPush.
 #include "flow/clsPlayer.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/G_Basic.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
@@ -9,8 +12,13 @@
 #include "sound/clsBGM.h"
 
 clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
-    // A file that cannot be read leaves nothing of itself in the tables.
-    if (!score_->LoadScore(scorePath_)) score_->ResetScore();
+    // A file that cannot be read leaves nothing of itself in the tables. The first start says
+    // once that there are no records yet; writing the empty tables keeps later starts quiet.
+    if (!score_->LoadScore(scorePath_)) {
+        score_->ResetScore();
+        std::error_code ec;
+        if (!std::filesystem::exists(scorePath_, ec) && !ec) score_->SaveScore(scorePath_);
+    }
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
