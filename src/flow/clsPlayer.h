@@ -95,6 +95,8 @@ class clsPlayer {
     void KeyResult(int16_t KeyCode);
     void KeySetup(int16_t KeyCode);
     void KeyConfig(int16_t KeyCode);
+    // Leaving the key configuration puts the title cursor on its item.
+    void BackToTitleFromKeyConfig();
 
     // After a landing: mark full rows and start the flash; then clear, score and bring the next
     // piece in.

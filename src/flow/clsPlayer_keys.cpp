@@ -159,14 +159,16 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
         keyWaiting_ = true;
     } else if (KeyCode == kKeyEsc) {
         if (G_Basic::MsgBox("変更前の状態に戻しますか?", "確認", Host::Buttons::YesNo, Host::Icon::Warning) ==
-            Host::Answer::Yes)
+            Host::Answer::Yes) {
             key_->LoadKeyMap();
+            // A stored map that is itself unusable keeps the player here to mend it.
+            if (key_->IsEnableKeyMap()) BackToTitleFromKeyConfig();
+        }
     } else if (KeyCode == kKeyEnter) {
         if (key_->IsEnableKeyMap()) {
             G_Basic::MsgBox("キー情報を変更しました。", "変更完了");
             key_->SaveKeyMap();
-            menuCursor_ = kTitleKeyConfigItem;
-            G_Basic::SetScreenState(STATE_TITLE);
+            BackToTitleFromKeyConfig();
         } else {
             G_Basic::MsgBox("重複しているキーがあります", "無効な設定", Host::Buttons::Ok,
                             Host::Icon::Warning);
@@ -175,4 +177,9 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
         return;
     }
     PlayMain();
+}
+
+void clsPlayer::BackToTitleFromKeyConfig() {
+    menuCursor_ = kTitleKeyConfigItem;
+    G_Basic::SetScreenState(STATE_TITLE);
 }

@@ -255,8 +255,18 @@ TEST(Screens, TitleCursorWrapsAndF2KeepsItOnTheKeyConfiguration) {
     EXPECT_TRUE(run.AllStepsDone());
 }
 
+// Player 1's left key drawn in the red of a duplicate on the key configuration screen.
+bool FirstKeyNameIsRed(const VirtualHost& host) {
+    constexpr Color kRed{255, 51, 51};
+    for (int y = 75; y < 105; ++y)
+        for (int x = 320; x < 450; ++x)
+            if (host.Screen().GetPixel(x, y) == kRed) return true;
+    return false;
+}
+
 // The key configuration: a duplicate is refused and the state kept; Esc answered No keeps the
-// changes, Yes reverts them; a valid map is saved and the title shows the configuration item.
+// changes on the screen, Yes reverts them and goes back to the title on its configuration item;
+// a valid map is saved and the title shows the configuration item.
 TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
     ProgramRun run;
     TitleItem(run, 3);
@@ -276,19 +286,31 @@ TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
         run.Press(vk::N, 50);      // player 1's right key: a duplicate
         run.Press(vk::Enter, 100); // refused
         run.host.CallAt(run.host.TimeGetTime() + 150, [&] { run.host.QueueAnswer(Host::Answer::No); });
-        run.Press(vk::Esc, 150);   // No: the duplicate stays
+        run.Press(vk::Esc, 150); // No: the duplicate stays, on the screen too
+        run.host.CallAt(run.host.TimeGetTime() + 190, [&] {
+            EXPECT_EQ(run.State(), P::STATE_KEYCONFIG);
+            EXPECT_TRUE(FirstKeyNameIsRed(run.host));
+        });
         run.Press(vk::Enter, 200); // refused again
-        run.Press(vk::Esc, 250);   // Yes: the stored map is back
-        run.Press(vk::Up, 300);    // the cursor wraps to player 2's drop
-        run.Press(vk::Space, 350);
-        run.Press(vk::A, 400);
-        run.host.CallAt(run.host.TimeGetTime() + 450, [&] {
+        run.Press(vk::Esc, 250);   // Yes: the stored map is back, and so is the title
+    });
+    run.When(P::STATE_TITLE, [&] {
+        EXPECT_EQ(run.Player().MenuCursor(), 3);
+        EXPECT_EQ(run.dir.Read("falKRIM.ini"), fileBefore);
+        run.Press(vk::Enter);
+    });
+    run.When(P::STATE_KEYCONFIG, [&] {
+        EXPECT_FALSE(FirstKeyNameIsRed(run.host));
+        run.Press(vk::Up); // the cursor wraps to player 2's drop
+        run.Press(vk::Space, 50);
+        run.Press(vk::A, 100);
+        run.host.CallAt(run.host.TimeGetTime() + 150, [&] {
             EXPECT_EQ(run.State(), P::STATE_KEYCONFIG);
             EXPECT_EQ(run.Player().MenuCursor(), 15);
             EXPECT_EQ(run.dir.Read("falKRIM.ini"), fileBefore);
         });
-        run.Press(vk::Down, 500);  // and back to 0
-        run.Press(vk::Enter, 550); // valid: saved, back to the title
+        run.Press(vk::Down, 200);  // and back to 0
+        run.Press(vk::Enter, 250); // valid: saved, back to the title
     });
     run.When(P::STATE_TITLE, [&] {
         EXPECT_EQ(run.Player().MenuCursor(), 3);
