@@ -205,6 +205,10 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     return static_cast<Answer>(pressed);
 }
 
+std::string SdlHost::KeyName(int16_t virtualKey) {
+    return ScancodeMap::LayoutName(virtualKey);
+}
+
 Host::Size SdlHost::ScreenSize() {
     SDL_Rect r{0, 0, 640, 480};
     SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &r);

@@ -123,7 +123,15 @@ bool clsKeyCtrl::Enable(int16_t KeyCode) const {
 }
 
 std::string clsKeyCtrl::Label(int16_t KeyCode) const {
-    return keyEnable_[CodeIndex(KeyCode)] ? KeyLabel(KeyCode) : std::string();
+    if (!keyEnable_[CodeIndex(KeyCode)]) return {};
+    const bool printsCharacter = (KeyCode >= '0' && KeyCode <= '9') || (KeyCode >= 'A' && KeyCode <= 'Z') ||
+                                 (KeyCode >= 186 && KeyCode <= 192) || (KeyCode >= 219 && KeyCode <= 222) ||
+                                 KeyCode == 226;
+    if (printsCharacter) {
+        std::string name = G_Basic::host().KeyName(KeyCode);
+        if (!name.empty()) return name;
+    }
+    return KeyLabel(KeyCode);
 }
 
 bool clsKeyCtrl::IsEnableSetting(int32_t plIndex, int32_t KeyNumber) const {

@@ -41,6 +41,8 @@ class clsKeyCtrl {
     clsKeyCtrl();
 
     // Key names: whether a code may be assigned, and the name it shows (empty when it may not).
+    // A key that prints a character is named as the player's keyboard layout prints it; the
+    // fixed names stand in where the layout gives none.
     bool Enable(int16_t KeyCode) const;
     std::string Label(int16_t KeyCode) const;
 
