@@ -2,6 +2,7 @@
 #include "host/SdlHost.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <langinfo.h>
 
@@ -15,7 +16,9 @@
 #include <optional>
 #include <string>
 
+#include "host/BoxPlacer.h"
 #include "host/DataFolder.h"
+#include "host/EmbeddedAssets.h"
 #include "host/HostEvents.h"
 #include "host/ScancodeMap.h"
 #include "host/Surface.h"
@@ -71,6 +74,16 @@ std::optional<Host::PadCommand> CommandOf(Uint8 button) {
     }
 }
 
+// The desktop entry's icon, on the window's frame and in the task switcher too.
+void SetIcon(SDL_Window* window) {
+    const auto png = EmbeddedAssets::Find("falkrim-64.png");
+    if (png.empty()) return;
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 SdlHost::SdlHost() {
@@ -89,6 +102,7 @@ SdlHost::SdlHost() {
         SDL_Quit();
         throw NoDisplay("falkrim could not open its window: " + why);
     }
+    SetIcon(window_);
     media_ = std::make_unique<SdlMedia>();
     // Pads plugged in already arrive as device events at the first DoEvents; without the
     // subsystem the game is played on the keyboard alone.
@@ -198,7 +212,11 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     data.numbuttons = buttons == Buttons::Ok ? 1 : 2;
     data.buttons = buttons == Buttons::Ok ? &ok : yesNo;
     int pressed = -1;
-    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    bool shown = false;
+    {
+        const BoxPlacer placer(window_);
+        shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    }
     // The box leaves its pixels on the window until the frame is shown again.
     SDL_UpdateWindowSurface(window_);
     if (!shown) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
