@@ -49,6 +49,8 @@ start_and_close() {
   if [ "$told" = box ]; then
     [ -n "$box" ] || fail "no box about the records appeared"
     xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1 || fail "the box about the records did not close"
+    # The empty records are written once the box is answered.
+    for _ in $(seq 100); do [ -f "$(dirname "$settings")/score.dat" ] && break; sleep 0.1; done
   else
     [ -z "$box" ] || fail "a start with records still told of missing ones"
   fi
