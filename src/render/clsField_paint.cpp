@@ -14,6 +14,14 @@ constexpr Color kWhite{255, 255, 255};
 constexpr Color kOrange{255, 128, 51};
 constexpr const char* kInvitation = "Push key to play the falKRIM !!";
 constexpr const char* kRemaining = "あと";
+// The marks over the wells of a decided battle.
+constexpr const char* kWin = "WIN";
+constexpr const char* kLose = "LOSE";
+constexpr int32_t kMarkW = 100;
+constexpr int32_t kMarkH = 40;
+// Three and four cells of 20-point text, centred in the mark.
+constexpr int32_t kWinDx = 30;
+constexpr int32_t kLoseDx = 23;
 constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
 
 // Right-aligned in a field of `columns` characters (0 for plain digits).
@@ -101,6 +109,22 @@ void clsField::PaintPause(bool isPrintString) {
     if (isPrintString) {
         sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 240, 220, 160, 40);
         sp_->PaintString(clsSP::BOXTYPE_ENABLE, "PAUSE", 283, 227, 20);
+    }
+    sp_->Flip();
+}
+
+// The winner's mark lit as a chosen option, the loser's dim as one left aside.
+void clsField::PaintBattleEnd(int32_t winner) {
+    PaintField(0, 0);
+    PaintField(1, 0);
+    for (int32_t p = 0; p < 2; ++p) {
+        const PlayerField& well = players_[static_cast<size_t>(p)];
+        const bool won = p == winner;
+        const int32_t type = won ? clsSP::BOXTYPE_ACTIVE : clsSP::BOXTYPE_DISABLE;
+        const int32_t x = well.FieldX + (well.FieldW - kMarkW) / 2;
+        const int32_t y = well.FieldY + (well.FieldH - kMarkH) / 3;
+        sp_->PaintBoxArea(type, x, y, kMarkW, kMarkH);
+        sp_->PaintString(type, won ? kWin : kLose, x + (won ? kWinDx : kLoseDx), y + 7, 20);
     }
     sp_->Flip();
 }
