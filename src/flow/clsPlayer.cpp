@@ -165,7 +165,8 @@ GameSetup clsPlayer::ChosenSetup() const {
     GameSetup setup{.GameType = gameType_,
                     .Mode = require_->CurMode(),
                     .Line = require_->CurLine(),
-                    .Music = require_->CurMusic()};
+                    .Music = require_->CurMusic(),
+                    .RepeatDelay = key_->RepeatDelay()};
     for (int32_t p = 0; p < 2; ++p) {
         setup.Level[static_cast<size_t>(p)] = require_->CurLV(p);
         setup.Hazard[static_cast<size_t>(p)] = require_->CurHazard(p);

@@ -1,6 +1,7 @@
 // The key controller: key names, the key map's storage and validation, translation and key states.
 #include "input/clsKeyCtrl.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -270,6 +271,13 @@ void clsKeyCtrl::SaveKeyMap() const {
     // Player keys first, then the two menu keys: the order of the keys in a new file.
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
         ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]);
+}
+
+int32_t clsKeyCtrl::RepeatDelay() const {
+    IniFiler ini;
+    ini.FilePath(SettingsPath());
+    ini.Section("KEY");
+    return std::clamp(ini.GetValue("RepeatDelay"), 0, MAX_REPEAT_DELAY);
 }
 
 bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {

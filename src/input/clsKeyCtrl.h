@@ -67,6 +67,11 @@ class clsKeyCtrl {
     // falls back to the default map (the file is not written).
     bool LoadKeyMap();
     void SaveKeyMap() const;
+    // "RepeatDelay" of the "KEY" section, read now: milliseconds before a held move or turn first
+    // repeats, 0 (missing, or negative) for no delay beyond the repeat pace, at most
+    // MAX_REPEAT_DELAY.
+    static constexpr int32_t MAX_REPEAT_DELAY = 1000;
+    int32_t RepeatDelay() const;
 
     // Translation of a window key code; true when it is a game key. A negative code is the
     // synthetic TK_AUTO of player -KeyCode - 1.
