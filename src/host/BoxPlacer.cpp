@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(5);
+constexpr auto kPoll = std::chrono::milliseconds(10);
 
 // XCB hands each failed request back as its reply's error instead of calling a process-wide
 // handler, so windows of other clients that vanish meanwhile cannot disturb the game.
@@ -40,24 +40,22 @@ bool IsBoxOf(xcb_connection_t* c, xcb_window_t candidate, xcb_window_t game) {
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// Moves the mapped box that is transient for the game window to its centre; false until the box
-// shows.
-bool CentreBox(xcb_connection_t* c, xcb_window_t game) {
+// Moves a mapped box that is transient for the game window, and not yet at its centre, there.
+void CentreBox(xcb_connection_t* c, xcb_window_t game) {
     const auto top = Tree(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
-    if (!top) return false;
+    if (!top) return;
     const xcb_window_t* children = xcb_query_tree_children(top.get());
     for (int i = 0; i < xcb_query_tree_children_length(top.get()); ++i) {
         if (!IsBoxOf(c, children[i], game)) continue;
         const auto g = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, game), nullptr));
         const auto b = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-        if (!g || !b) return false;
-        const uint32_t at[] = {static_cast<uint32_t>(g->x + (g->width - b->width) / 2),
-                               static_cast<uint32_t>(g->y + (g->height - b->height) / 2)};
+        if (!g || !b) return;
+        const int32_t x = g->x + (g->width - b->width) / 2, y = g->y + (g->height - b->height) / 2;
+        if (b->x == x && b->y == y) return;
+        const uint32_t at[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
         xcb_configure_window(c, children[i], XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
         xcb_flush(c);
-        return true;
     }
-    return false;
 }
 
 } // namespace
@@ -77,9 +75,11 @@ BoxPlacer::~BoxPlacer() {
 void BoxPlacer::Watch(unsigned long gameWindow) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const auto game = static_cast<xcb_window_t>(gameWindow);
-    // SDL maps the box only once it has placed it, so a mapped box stays where it is moved.
+    // SDL may place its box again after showing it, so the box is watched for as long as it is open.
     if (!xcb_connection_has_error(c) && Unframed(c, game))
-        while (!done_ && !CentreBox(c, game))
+        while (!done_) {
+            CentreBox(c, game);
             std::this_thread::sleep_for(kPoll);
+        }
     xcb_disconnect(c);
 }

@@ -19,7 +19,7 @@ class BoxPlacer {
     BoxPlacer& operator=(const BoxPlacer&) = delete;
 
   private:
-    // Waits on an X connection of its own for the box to be mapped, then moves it.
+    // Watches on an X connection of its own for the box, moving it whenever it stands elsewhere.
     void Watch(unsigned long gameWindow);
 
     std::atomic<bool> done_{false};
