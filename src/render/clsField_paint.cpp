@@ -1,6 +1,7 @@
 // Painting of the play screen: the wallpaper, wells, NEXT boxes, the panels of every mode, the demo
 // and the pause.
 #include <algorithm>
+#include <string>
 
 #include "base/G_Basic.h"
 #include "render/NumberText.h"
@@ -12,16 +13,9 @@ namespace {
 
 constexpr Color kWhite{255, 255, 255};
 constexpr Color kOrange{255, 128, 51};
-constexpr const char* kInvitation = "Push key to play the falKRIM !!";
-constexpr const char* kRemaining = "あと";
 // The marks over the wells of a decided battle.
-constexpr const char* kWin = "WIN";
-constexpr const char* kLose = "LOSE";
 constexpr int32_t kMarkW = 100;
 constexpr int32_t kMarkH = 40;
-// Three and four cells of 20-point text, centred in the mark.
-constexpr int32_t kWinDx = 30;
-constexpr int32_t kLoseDx = 23;
 constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
 
 // Right-aligned in a field of `columns` characters (0 for plain digits).
@@ -45,7 +39,7 @@ void PaintMissionPanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32
     PaintNumber(sp, score.ScoreHazard(0), 0, x + 54, y + 72, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 100);
     PaintNumber(sp, std::max(0, lineGoal - score.LineCount()), 3, x + 30, y + 117, 16);
-    sp.PaintStringEX(kOrange, kRemaining, x + 10, y + 123, 9);
+    sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 123, 9);
 }
 
 // With a line goal the panel counts down the lines still to clear; without one it counts up.
@@ -56,7 +50,7 @@ void PaintBattlePanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_
     PaintNumber(sp, score.ScoreHazard(p + 1), 0, x + 54, y + 67, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 90);
     if (lineGoal > 0) {
-        sp.PaintStringEX(kOrange, kRemaining, x + 10, y + 113, 9);
+        sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 113, 9);
         PaintNumber(sp, std::max(0, lineGoal - score.LineCls2P(p)), 3, x + 30, y + 107, 16);
     } else {
         PaintNumber(sp, score.LineCls2P(p), 3, x + 30, y + 107, 16);
@@ -83,7 +77,8 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     maps_[static_cast<size_t>(p)].PaintMap(clsCount);
     if (playMode_ == PLAYMODE_DEMO) {
         // Shown six counts out of eight once the demo has run a while, so that it blinks.
-        if (clsCount > 40 && clsCount % 8 >= 2) sp_->PaintStringEX(kWhite, kInvitation, 140, 440, 16);
+        if (clsCount > 40 && clsCount % 8 >= 2)
+            sp_->PaintStringEX(kWhite, G_Basic::Tr("Push key to play the falKRIM !!"), 140, 440, 16);
         sp_->Flip();
         return;
     }
@@ -124,7 +119,8 @@ void clsField::PaintBattleEnd(int32_t winner) {
         const int32_t x = well.FieldX + (well.FieldW - kMarkW) / 2;
         const int32_t y = well.FieldY + (well.FieldH - kMarkH) / 3;
         sp_->PaintBoxArea(type, x, y, kMarkW, kMarkH);
-        sp_->PaintString(type, won ? kWin : kLose, x + (won ? kWinDx : kLoseDx), y + 7, 20);
+        const std::string word = won ? G_Basic::Tr("WIN") : G_Basic::Tr("LOSE");
+        sp_->PaintString(type, word, x + (kMarkW - sp_->TextWidth(word, 20)) / 2, y + 7, 20);
     }
     sp_->Flip();
 }

@@ -249,8 +249,10 @@ TEST_F(BattleEndPaintTest, BothPanelsShowTheNewWinsAndTheWellsAreMarked) {
             const int x = pf.FieldX + (pf.FieldW - 100) / 2, y = pf.FieldY + (pf.FieldH - 40) / 3;
             const bool won = p == winner;
             EXPECT_EQ(BoxAt(x + 3, y + 3), won ? clsSP::BOXTYPE_ACTIVE : clsSP::BOXTYPE_DISABLE) << p;
-            EXPECT_TRUE(ShowsText(x + (won ? 30 : 23), y + 7, won ? "WIN" : "LOSE", 20,
-                                  won ? screen::kInk : screen::kGrey, won ? screen::kYellow : screen::kDark))
+            const std::string word = won ? "WIN" : "LOSE";
+            const int dx = (100 - static_cast<int>(word.size()) * fonts.CellWidth(20)) / 2;
+            EXPECT_TRUE(ShowsText(x + dx, y + 7, word, 20, won ? screen::kInk : screen::kGrey,
+                                  won ? screen::kYellow : screen::kDark))
                 << p;
         }
         EXPECT_TRUE(SameOutside(host.Screen(), back, 0, 0, 0, 0));

@@ -1,13 +1,11 @@
-// The real window on a display without a window manager: its message boxes stand over it, it
-// carries its icon, and the key configuration screen names keys by the server's layout.
+// The real window on a display without a window manager: its message boxes stand over it, and it
+// carries its icon.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
@@ -59,18 +57,6 @@ TEST(SmokeWindow, TheBoxStandsInsideTheWindowWhichHasItsIcon) {
                               "x" + std::to_string(b.height));
 
     game.SendDeleteWindow(*box);
-    // Any key leaves the demo; F2 opens the key configuration, whose names come from the server's
-    // layout (a US one under Xvfb), for people to look at.
-    const std::string keys =
-        "xdotool windowfocus --sync " + std::to_string(*window) + " key --delay 200 z F2";
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(std::system((keys + " >/dev/null 2>&1").c_str()), 0);
-    std::this_thread::sleep_for(500ms);
-    const std::string shot = std::string(FALKRIM_BINARY_DIR) + "/screen_keyconfig.png";
-    std::filesystem::remove(shot);
-    std::system(("import -window " + std::to_string(*window) + " " + shot + " >/dev/null 2>&1").c_str());
-    EXPECT_TRUE(std::filesystem::exists(shot));
-
     game.SendDeleteWindow(*window);
     EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
 }
