@@ -2,6 +2,9 @@
 // the game of screen state 4.
 #include "flow/clsPlayer.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/G_Basic.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
@@ -12,8 +15,13 @@
 #include "sound/clsBGM.h"
 
 clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
-    // A file that cannot be read leaves nothing of itself in the tables.
-    if (!score_->LoadScore(scorePath_)) score_->ResetScore();
+    // A file that cannot be read leaves nothing of itself in the tables. The first start says
+    // once that there are no records yet; writing the empty tables keeps later starts quiet.
+    if (!score_->LoadScore(scorePath_)) {
+        score_->ResetScore();
+        std::error_code ec;
+        if (!std::filesystem::exists(scorePath_, ec) && !ec) score_->SaveScore(scorePath_);
+    }
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
@@ -157,7 +165,8 @@ GameSetup clsPlayer::ChosenSetup() const {
     GameSetup setup{.GameType = gameType_,
                     .Mode = require_->CurMode(),
                     .Line = require_->CurLine(),
-                    .Music = require_->CurMusic()};
+                    .Music = require_->CurMusic(),
+                    .RepeatDelay = key_->RepeatDelay()};
     for (int32_t p = 0; p < 2; ++p) {
         setup.Level[static_cast<size_t>(p)] = require_->CurLV(p);
         setup.Hazard[static_cast<size_t>(p)] = require_->CurHazard(p);

@@ -91,6 +91,8 @@ class clsPlayer : public ScreenStates {
     void KeyResult(int16_t KeyCode);
     void KeySetup(int16_t KeyCode);
     void KeyConfig(int16_t KeyCode);
+    // Leaving the key configuration puts the title cursor on its item.
+    void BackToTitleFromKeyConfig();
 
     // The choices of the setup selection for the game about to start.
     GameSetup ChosenSetup() const;

@@ -160,14 +160,16 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
         keyWaiting_ = true;
     } else if (KeyCode == kKeyEsc) {
         if (G_Basic::MsgBox(G_Basic::Tr("変更前の状態に戻しますか?"), G_Basic::Tr("確認"),
-                            Host::Buttons::YesNo, Host::Icon::Warning) == Host::Answer::Yes)
+                            Host::Buttons::YesNo, Host::Icon::Warning) == Host::Answer::Yes) {
             key_->LoadKeyMap();
+            // A stored map that is itself unusable keeps the player here to mend it.
+            if (key_->IsEnableKeyMap()) BackToTitleFromKeyConfig();
+        }
     } else if (KeyCode == kKeyEnter) {
         if (key_->IsEnableKeyMap()) {
             G_Basic::MsgBox(G_Basic::Tr("キー情報を変更しました。"), G_Basic::Tr("変更完了"));
             if (const auto saved = key_->SaveKeyMap(); !saved) IniFiler::ReportSaveFailure(saved);
-            menuCursor_ = kTitleKeyConfigItem;
-            G_Basic::SetScreenState(STATE_TITLE);
+            BackToTitleFromKeyConfig();
         } else {
             G_Basic::MsgBox(G_Basic::Tr("重複しているキーがあります"), G_Basic::Tr("無効な設定"),
                             Host::Buttons::Ok, Host::Icon::Warning);
@@ -176,4 +178,9 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
         return;
     }
     PlayMain();
+}
+
+void clsPlayer::BackToTitleFromKeyConfig() {
+    menuCursor_ = kTitleKeyConfigItem;
+    G_Basic::SetScreenState(STATE_TITLE);
 }

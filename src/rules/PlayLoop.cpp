@@ -123,6 +123,7 @@ void PlayLoop::SetUpGame() {
         clock.ClearLines = 0;
         clock.ClearDone = false;
         clock.Paused = false;
+        clock.HeldMove = clock.HeldTurn = 0;
     }
     keysIdle_ = {};
     SetUpField();
@@ -265,17 +266,24 @@ bool PlayLoop::ReadKeys(int32_t pIdx, int32_t now) {
     KeySource& keys = *keys_[static_cast<size_t>(pIdx)];
     const KeySource::Held held = keys.Read(now);
     bool repaint = false;
-    auto act = [&](int32_t arrows, int32_t pace, int32_t sound) {
+    // A move or turn that was not held at the last read repeats only after the repeat delay.
+    auto act = [&](int32_t arrows, int32_t& lastHeld, int32_t pace, int32_t sound) {
+        const bool fresh = lastHeld != arrows;
+        lastHeld = arrows;
         if (!field_.MoveNowBlock(pIdx, arrows)) return;
-        clock.InputAt = now + pace;
+        clock.InputAt = now + (fresh ? std::max(pace, setup_.RepeatDelay) : pace);
         dropPoint_ = 0;
         bgm_.PlaySound(sound);
         repaint = true;
     };
+    clock.HeldMove = held.Left != held.Right ? clock.HeldMove : 0;
+    clock.HeldTurn = held.LTurn != held.RTurn ? clock.HeldTurn : 0;
     if (held.Left != held.Right)
-        act(held.Left ? clsField::MOVE_LEFT : clsField::MOVE_RIGHT, kMovePace, clsBGM::SOUND_MOVE);
+        act(held.Left ? clsField::MOVE_LEFT : clsField::MOVE_RIGHT, clock.HeldMove, kMovePace,
+            clsBGM::SOUND_MOVE);
     if (held.LTurn != held.RTurn)
-        act(held.LTurn ? clsField::TURN_LEFT : clsField::TURN_RIGHT, kTurnPace, clsBGM::SOUND_TURN);
+        act(held.LTurn ? clsField::TURN_LEFT : clsField::TURN_RIGHT, clock.HeldTurn, kTurnPace,
+            clsBGM::SOUND_TURN);
     if (held.Left || held.Right || held.LTurn || held.RTurn) return repaint;
 
     if (held.Down) {
@@ -460,6 +468,8 @@ void PlayLoop::EndGame() {
             G_Basic::WaitFor(kCurtainRow);
         }
     }
+    // The battle's last screen stays until Enter: it shows the wins as they now stand, and who won.
+    if (setup_.GameType == GameSetup::GAME_2P) field_.PaintBattleEnd(gameResult_ == RESULT_WIN_1P ? 0 : 1);
     G_Basic::WaitFor(kResultWait);
     for (KeySource* keys : keys_)
         keys->LockAll(false);

@@ -78,6 +78,9 @@ class clsField {
     // without the word PAUSE.
     void PaintField(int32_t pIdx, int32_t clsCount);
     void PaintPause(bool isPrintString);
+    // The last screen of a battle: both wells and panels as they ended, the winner's well (0 or
+    // 1) marked WIN and the other LOSE.
+    void PaintBattleEnd(int32_t winner);
 
     // The attract demo: plays frame 0..360 of the scripted pass on the first well and draws it.
     // Frame 0 loads the script; the script's pieces as they stand are readable.
