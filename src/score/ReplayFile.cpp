@@ -2,7 +2,10 @@
 #include "score/ReplayFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "host/RegularFile.h"
 
 namespace {
 
@@ -270,8 +273,19 @@ ReplayFile::Decoded ReplayFile::Decode(const std::string& bytes) {
     return decoded;
 }
 
+ReplayFile::Decoded ReplayFile::Read(const std::string& path) {
+    RegularFile::Error error = 0;
+    const std::optional<std::vector<uint8_t>> bytes = RegularFile::ReadWhole(path, kMaxFileSize, error);
+    if (bytes) return Decode(std::string(bytes->begin(), bytes->end()));
+    Decoded decoded;
+    decoded.refusal = error == EFBIG ? Refusal::TooLarge : Refusal::Unreadable;
+    return decoded;
+}
+
 std::string ReplayFile::Describe(Refusal refusal) {
     switch (refusal) {
+    case Refusal::Unreadable:
+        return "The replay file cannot be read.";
     case Refusal::Cut:
         return "The replay file is cut short.";
     case Refusal::Foreign:

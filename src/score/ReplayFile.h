@@ -65,7 +65,7 @@ class ReplayFile {
     };
 
     // Why a file was refused.
-    enum class Refusal { Cut, Foreign, NewerVersion, Damaged, TooLarge };
+    enum class Refusal { Cut, Foreign, NewerVersion, Damaged, TooLarge, Unreadable };
 
     ReplayFile() = default;
     explicit ReplayFile(const Setup& setup) : setup_(setup), last_{setup.startTime, {}} {}
@@ -82,6 +82,8 @@ class ReplayFile {
     std::string Encode() const;
     struct Decoded;
     static Decoded Decode(const std::string& bytes);
+    // A replay file from disk: only a regular file within the size bound is read.
+    static Decoded Read(const std::string& path);
     // The sentence that tells the player why a file was refused.
     static std::string Describe(Refusal refusal);
 

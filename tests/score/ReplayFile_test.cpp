@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace {
 
 using Pass = ReplayFile::Pass;
@@ -178,6 +180,16 @@ TEST(ReplayFile, RunsPastADayAreRefused) {
     const ReplayFile::Decoded decoded = ReplayFile::Decode(Resealed(bytes));
     EXPECT_FALSE(decoded.replay);
     EXPECT_EQ(decoded.refusal, Refusal::Damaged);
+}
+
+TEST(ReplayFile, ReadTakesOnlyRegularFiles) {
+    TempFolder folder;
+    const std::string bytes = Recorded(MixedPasses(0)).Encode();
+    folder.Write("game.rpl", bytes);
+    ASSERT_TRUE(ReplayFile::Read(folder.File("game.rpl")).replay);
+    EXPECT_EQ(ReplayFile::Read(folder.File("game.rpl")).replay->Encode(), bytes);
+    EXPECT_EQ(ReplayFile::Read(folder.File("missing.rpl")).refusal, Refusal::Unreadable);
+    EXPECT_EQ(ReplayFile::Read(folder.Path()).refusal, Refusal::Unreadable);
 }
 
 } // namespace
