@@ -221,8 +221,12 @@ std::string ReplayFile::Encode() const {
     PutWord(out, result_.wells);
     PutWord(out, passCount_);
     out += Stream();
-    PutWord(out, Crc32(out.data(), out.size()));
-    return out;
+    return Sealed(std::move(out));
+}
+
+std::string ReplayFile::Sealed(std::string bytes) {
+    PutWord(bytes, Crc32(bytes.data(), bytes.size()));
+    return bytes;
 }
 
 ReplayFile::Decoded ReplayFile::Decode(const std::string& bytes) {

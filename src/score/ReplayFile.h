@@ -84,6 +84,8 @@ class ReplayFile {
     static Decoded Decode(const std::string& bytes);
     // A replay file from disk: only a regular file within the size bound is read.
     static Decoded Read(const std::string& path);
+    // Bytes with their check value appended, as a file ends.
+    static std::string Sealed(std::string bytes);
     // The sentence that tells the player why a file was refused.
     static std::string Describe(Refusal refusal);
 

@@ -71,18 +71,8 @@ ReplayFile Recorded(const std::vector<Pass>& passes) {
 }
 
 // The file with its check value made right again after a change.
-std::string Resealed(std::string bytes) {
-    bytes.resize(bytes.size() - 4);
-    uint32_t crc = 0xFFFFFFFFu;
-    for (char c : bytes) {
-        crc ^= static_cast<uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) != 0 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    }
-    crc ^= 0xFFFFFFFFu;
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<char>(crc >> shift & 0xFF));
-    return bytes;
+std::string Resealed(const std::string& bytes) {
+    return ReplayFile::Sealed(bytes.substr(0, bytes.size() - 4));
 }
 
 TEST(ReplayFile, PassesSetupAndResultReadBackAsWritten) {
