@@ -2,12 +2,16 @@
 // the game of screen state 4.
 #include "flow/clsPlayer.h"
 
+#include <cstdio>
+
 #include "base/G_Basic.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
 #include "rules/HeldKeySource.h"
 #include "rules/LocalOpponent.h"
+#include "rules/ReplayRecorder.h"
 #include "rules/clsField.h"
+#include "score/ReplayShelf.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
 
@@ -33,11 +37,12 @@ void clsPlayer::ClassSP(clsSP* sp) {
 
 void clsPlayer::classKEY(clsKeyCtrl* key) {
     key_ = key;
-    for (int32_t p = 0; p < 2; ++p) {
-        auto& keys = heldKeys_[static_cast<size_t>(p)];
-        keys = std::make_unique<HeldKeySource>(*key, p);
-        loop_->KeysFrom(p, *keys);
-    }
+    for (int32_t p = 0; p < 2; ++p)
+        heldKeys_[static_cast<size_t>(p)] = std::make_unique<HeldKeySource>(*key, p);
+    recorder_ = std::make_unique<ReplayRecorder>(hostClock_, *heldKeys_[0], *heldKeys_[1]);
+    for (int32_t p = 0; p < 2; ++p)
+        loop_->KeysFrom(p, recorder_->Keys(p));
+    loop_->ClockFrom(recorder_.get());
 }
 
 void clsPlayer::ClsTerminate() {
@@ -45,6 +50,7 @@ void clsPlayer::ClsTerminate() {
     // The loop and its seams hold on to the objects below.
     loop_.reset();
     opponents_ = {};
+    recorder_.reset();
     heldKeys_ = {};
     bgm_.reset();
     score_.reset();
@@ -140,7 +146,10 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
 }
 
 void clsPlayer::PlayGame() {
-    require_->RankEntry(loop_->Run(ChosenSetup()));
+    const GameSetup setup = ChosenSetup();
+    recorder_->Start(setup);
+    require_->RankEntry(loop_->Run(setup));
+    KeepReplay(recorder_->Finish(loop_->GameResult(), *field_, *score_));
     if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
         // Back to the mission setup, its cursor on the first section.
         G_Basic::SetScreenState(STATE_SETUP_B);
@@ -151,6 +160,13 @@ void clsPlayer::PlayGame() {
         G_Basic::SetScreenState(STATE_TALLY);
     }
     PlayMain();
+}
+
+// A replay that cannot be saved costs the player nothing else, so it is only told on the console.
+void clsPlayer::KeepReplay(const ReplayFile& replay) const {
+    const ReplayShelf shelf(scorePath_);
+    if (!shelf.Keep(replay, *score_))
+        std::fprintf(stderr, "falkrim: cannot save the replay in %s\n", shelf.Folder().c_str());
 }
 
 GameSetup clsPlayer::ChosenSetup() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/ScreenStates.h"
+#include "rules/HostPassClock.h"
 #include "rules/PlayLoop.h"
 #include "rules/PlayerClock.h"
 
@@ -19,6 +20,8 @@ class clsScore;
 class clsSP;
 class HeldKeySource;
 class LocalOpponent;
+class ReplayFile;
+class ReplayRecorder;
 
 // PlayMain draws or runs whatever belongs to the current screen state; KeyPush turns each key
 // event of the window into the action of that state. The demo, a game and the result tally run
@@ -94,6 +97,8 @@ class clsPlayer : public ScreenStates {
 
     // The choices of the setup selection for the game about to start.
     GameSetup ChosenSetup() const;
+    // Keeps a finished game's replay beside the records.
+    void KeepReplay(const ReplayFile& replay) const;
 
     std::string scorePath_;
     std::unique_ptr<clsScore> score_;
@@ -105,6 +110,9 @@ class clsPlayer : public ScreenStates {
     std::unique_ptr<PlayLoop> loop_;
     std::array<std::unique_ptr<HeldKeySource>, 2> heldKeys_;
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
+    // Every game is recorded on its way from the keyboard and the host's clock to the loop.
+    HostPassClock hostClock_;
+    std::unique_ptr<ReplayRecorder> recorder_;
 
     int32_t menuCursor_ = 0;
     bool keyWaiting_ = false;

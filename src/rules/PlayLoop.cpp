@@ -67,6 +67,10 @@ bool Running() {
 PlayLoop::PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath)
     : field_(field), score_(score), bgm_(bgm), scorePath_(std::move(scorePath)) {}
 
+void PlayLoop::ClockFrom(PassClock* clock) {
+    passClock_ = clock != nullptr ? clock : &hostClock_;
+}
+
 void PlayLoop::KeysFrom(int32_t pIdx, KeySource& keys) {
     keys_.at(pIdx) = &keys;
 }
@@ -120,8 +124,8 @@ void PlayLoop::SetUpGame() {
     }
     SetUpField();
     musicAt_ = setup_.Music > 0 ? Now() : INT32_MAX;
-    G_Basic::WaitFor(kSetUpWait);
-    const int32_t now = Now();
+    const int32_t now = passClock_->Begin(kSetUpWait);
+    passNow_ = now;
     for (int32_t p = 0; p < 2; ++p) {
         PlayerClock& clock = clocks_[static_cast<size_t>(p)];
         clock.FallMs = FallInterval(setup_.Level[static_cast<size_t>(p)]);
@@ -172,8 +176,8 @@ bool PlayLoop::PlayPass(bool repaint) {
         // The pause screen covered the wells.
         repaint = true;
     }
-    WaitForPass();
-    const int32_t now = Now();
+    const int32_t now = passClock_->NextPass();
+    passNow_ = now;
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
         if (clock.ClearStep == 0 && clock.InputAt < now) repaint |= ReadKeys(p, now);
@@ -185,12 +189,6 @@ bool PlayLoop::PlayPass(bool repaint) {
     for (int32_t p = 0; p < 2; ++p)
         repaint |= StepLanding(p, now);
     return repaint;
-}
-
-// The one wait of a running game outside the pause; the window's key events come in here.
-void PlayLoop::WaitForPass() {
-    G_Basic::SleepFor(1);
-    G_Basic::DoEvents();
 }
 
 // A track that has ended starts again (or the next one, when cycling) within two seconds.
@@ -214,6 +212,7 @@ void PlayLoop::RunPause() {
         clock.InputAt += paused;
         clock.StepAt += paused;
     }
+    passClock_->Paused(paused);
 }
 
 // The key paces live here: a move, a turn and a soft-drop row each keep the well's keys unread
@@ -312,7 +311,7 @@ void PlayLoop::LandPiece(int32_t pIdx) {
     bgm_.PlaySound(lines == 4 ? clsBGM::SOUND_TETRA : clsBGM::SOUND_LINECLEAR);
     clock.ClearStep = 1;
     clock.ClearLines = lines;
-    clock.StepAt = Now() + kFlashStep;
+    clock.StepAt = passNow_ + kFlashStep;
 }
 
 void PlayLoop::FinishLanding(int32_t pIdx) {
@@ -352,12 +351,17 @@ void PlayLoop::RaiseLevel(int32_t pIdx) {
     bgm_.PlaySound(clsBGM::SOUND_LEVELUP);
 }
 
+// A replay enters its result in a scratch score and saves nothing.
+void PlayLoop::SaveRecords() {
+    if (!scorePath_.empty()) score_.SaveScore(scorePath_);
+}
+
 void PlayLoop::ClearMission() {
     gameResult_ = RESULT_CLEARED;
     G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
     bgm_.PlaySound(clsBGM::SOUND_CLEAR);
     entryRank_ = score_.EntryScoreB(setup_.Level[0], setup_.Hazard[0]);
-    score_.SaveScore(scorePath_);
+    SaveRecords();
 }
 
 // Rising rows owed to the player enter after the player's own landing, below the stack. A goal
@@ -384,9 +388,8 @@ void PlayLoop::SettleBattle(int32_t pIdx) {
 void PlayLoop::NextPiece(int32_t pIdx) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
     if (field_.SetNewPiece(pIdx)) {
-        const int32_t now = Now();
-        clock.InputAt = now;
-        clock.FallAt = now + clock.FallMs;
+        clock.InputAt = passNow_;
+        clock.FallAt = passNow_ + clock.FallMs;
         keys_[static_cast<size_t>(pIdx)]->LockAll(false);
         return;
     }
@@ -417,6 +420,6 @@ void PlayLoop::EndGame() {
         keys->LockAll(false);
     if (setup_.GameType == GameSetup::GAME_TYPE_A) {
         entryRank_ = score_.EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
-        score_.SaveScore(scorePath_);
+        SaveRecords();
     }
 }

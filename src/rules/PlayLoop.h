@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rules/GameSetup.h"
+#include "rules/HostPassClock.h"
 #include "rules/PlayerClock.h"
 
 class clsBGM;
@@ -28,12 +29,15 @@ class PlayLoop {
     static constexpr int32_t RESULT_WIN_2P = 2;
     static constexpr int32_t RESULT_CLEARED = 3;
 
-    // The collaborators are not owned; records are saved to scorePath.
+    // The collaborators are not owned; records are saved to scorePath, or nowhere when it is
+    // empty (a replay).
     PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath);
 
     // The seams of well pIdx (0 or 1); not owned.
     void KeysFrom(int32_t pIdx, KeySource& keys);
     void OpponentOf(int32_t pIdx, Opponent& opponent);
+    // Where the times of the passes come from; not owned. None: the host's clock and waits.
+    void ClockFrom(PassClock* clock);
 
     // Plays one game with these choices: set-up, passes until it is decided, the curtain and the
     // result wait. Returns the rank of the record it entered (0 for none).
@@ -52,8 +56,6 @@ class PlayLoop {
     void SetUpField();
     // One pass; true when a repaint is due after it.
     bool PlayPass(bool repaint);
-    // Where one pass ends and the next begins.
-    void WaitForPass();
     void KeepMusicAlive();
     void RunPause();
     bool ReadKeys(int32_t pIdx, int32_t now);
@@ -65,6 +67,7 @@ class PlayLoop {
     void LandPiece(int32_t pIdx);
     void FinishLanding(int32_t pIdx);
     void RaiseLevel(int32_t pIdx);
+    void SaveRecords();
     void ClearMission();
     void SettleBattle(int32_t pIdx);
     void NextPiece(int32_t pIdx);
@@ -82,6 +85,8 @@ class PlayLoop {
     std::string scorePath_;
     std::array<KeySource*, 2> keys_{};
     std::array<Opponent*, 2> opponents_{};
+    HostPassClock hostClock_;
+    PassClock* passClock_ = &hostClock_;
 
     GameSetup setup_;
     std::array<PlayerClock, 2> clocks_{};
@@ -92,4 +97,6 @@ class PlayLoop {
     int32_t dropPoint_ = 0;
     int32_t clearSteps_ = 0;
     int32_t musicAt_ = 0;
+    // The time of the running pass, which a landing's flash and the next piece count from.
+    int32_t passNow_ = 0;
 };

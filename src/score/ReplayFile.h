@@ -24,8 +24,7 @@ class ReplayFile {
     static constexpr uint8_t KEY_RTURN = 8;
     static constexpr uint8_t KEY_DOWN = 16;
     static constexpr uint8_t KEY_FALL = 32;
-    static constexpr uint8_t KEY_PAUSE = 64;
-    static constexpr uint8_t KEY_ALL = 127;
+    static constexpr uint8_t KEY_ALL = 63;
 
     static constexpr uint16_t VERSION = 1;
     // Bounds a file must keep: its size, and the time its passes span (a day of play).

@@ -54,7 +54,7 @@ std::vector<Pass> MixedPasses(int32_t start) {
     for (int i = 0; i < 20; ++i)
         at(3, ReplayFile::KEY_LEFT, 0);
     at(2, ReplayFile::KEY_LEFT | ReplayFile::KEY_LTURN, ReplayFile::KEY_FALL);
-    at(1, ReplayFile::KEY_PAUSE, ReplayFile::KEY_FALL);
+    at(1, ReplayFile::KEY_RTURN, ReplayFile::KEY_FALL);
     at(600000, 0, ReplayFile::KEY_DOWN | ReplayFile::KEY_RIGHT);
     at(7, 0, ReplayFile::KEY_DOWN | ReplayFile::KEY_RIGHT);
     at(9, 0, ReplayFile::KEY_DOWN | ReplayFile::KEY_RIGHT);
@@ -91,7 +91,7 @@ TEST(ReplayFile, PassesSetupAndResultReadBackAsWritten) {
 
 TEST(ReplayFile, ExtraKeyBitsAreNotKept) {
     ReplayFile replay(BattleSetup());
-    replay.AddPass(BattleSetup().startTime + 1, {0xFF, 0x80});
+    replay.AddPass(BattleSetup().startTime + 1, {0xFF, 0xC0});
     EXPECT_EQ(ReadBack(replay), (std::vector<Pass>{{BattleSetup().startTime + 1, {ReplayFile::KEY_ALL, 0}}}));
 }
 
