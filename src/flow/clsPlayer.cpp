@@ -9,6 +9,7 @@
 #include "input/clsKeyCtrl.h"
 #include "rules/HeldKeySource.h"
 #include "rules/LocalOpponent.h"
+#include "rules/ReplayGame.h"
 #include "rules/ReplayRecorder.h"
 #include "rules/clsField.h"
 #include "score/ReplayShelf.h"
@@ -90,6 +91,12 @@ void clsPlayer::PlayMain() {
 }
 
 void clsPlayer::KeyPush(int16_t KeyCode, bool UpDown) {
+    if (watching_ != nullptr) {
+        int32_t plIndex = 0;
+        int32_t KeyNumber = 0;
+        if (UpDown && key_->KeyPush(KeyCode, plIndex, KeyNumber)) watching_->Stop();
+        return;
+    }
     // Only a running game cares about releases.
     if (!UpDown && G_Basic::ScreenState() != STATE_GAME_RUN) return;
     switch (G_Basic::ScreenState()) {
@@ -159,6 +166,19 @@ void clsPlayer::PlayGame() {
         bgm_->PlayBGM(0, true);
         G_Basic::SetScreenState(STATE_TALLY);
     }
+    PlayMain();
+}
+
+void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
+    ReplayGame game(replay, *field_, *bgm_, ReplayGame::Pace::AsPlayed);
+    watching_ = &game;
+    struct Unwatch {
+        clsPlayer& player;
+        ~Unwatch() { player.watching_ = nullptr; }
+    } unwatch{*this};
+    game.Run();
+    bgm_->PlayBGM(0, true);
+    G_Basic::SetScreenState(backState);
     PlayMain();
 }
 

@@ -21,6 +21,7 @@ class clsSP;
 class HeldKeySource;
 class LocalOpponent;
 class ReplayFile;
+class ReplayGame;
 class ReplayRecorder;
 
 // PlayMain draws or runs whatever belongs to the current screen state; KeyPush turns each key
@@ -55,6 +56,9 @@ class clsPlayer : public ScreenStates {
     // Runs one whole game of GameType with the choices of the setup selection (screen state 4),
     // enters its record and moves on to the next screen.
     void PlayGame();
+    // Shows a replay as the game was played, with the REPLAY mark, until it ends or a key of the
+    // key map (or Esc) is pressed; then enters screen state backState. Nothing is recorded.
+    void WatchReplay(const ReplayFile& replay, int32_t backState);
 
     // What the tests and the screens read. The game type is chosen on a setup screen before
     // state 4.
@@ -113,6 +117,8 @@ class clsPlayer : public ScreenStates {
     // Every game is recorded on its way from the keyboard and the host's clock to the loop.
     HostPassClock hostClock_;
     std::unique_ptr<ReplayRecorder> recorder_;
+    // The replay being watched, which a key stops.
+    ReplayGame* watching_ = nullptr;
 
     int32_t menuCursor_ = 0;
     bool keyWaiting_ = false;

@@ -4,6 +4,7 @@
 #include "base/G_Basic.h"
 #include "base/ScreenStates.h"
 #include "rules/ReplayRecorder.h"
+#include "rules/clsField.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ bool ReplayGame::Run() {
 }
 
 int32_t ReplayGame::Begin(int32_t wait) {
-    if (pace_ == Pace::AsPlayed) G_Basic::WaitFor(wait);
+    if (pace_ == Pace::AsPlayed) {
+        field_.PaintReplayMark();
+        G_Basic::WaitFor(wait);
+    }
     hostStart_ = G_Basic::timeGetTime();
     pass_ = {replay_.GetSetup().startTime, {}};
     return pass_.time;

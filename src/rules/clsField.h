@@ -78,6 +78,8 @@ class clsField {
     // without the word PAUSE.
     void PaintField(int32_t pIdx, int32_t clsCount);
     void PaintPause(bool isPrintString);
+    // The small mark that tells a replay from a game, over the wallpaper's top left corner.
+    void PaintReplayMark();
 
     // The attract demo: plays frame 0..360 of the scripted pass on the first well and draws it.
     // Frame 0 loads the script; the script's pieces as they stand are readable.

@@ -2,14 +2,19 @@
 // same score, lines, levels and wells, even with late passes and a pause.
 #include <optional>
 
+#include <sstream>
+
 #include "PlayFixture.h"
+#include "ProgramRun.h"
 #include "base/ScreenStates.h"
+#include "flow/ReplayCheck.h"
 #include "rules/HostPassClock.h"
 #include "rules/LocalOpponent.h"
 #include "rules/PlayLoop.h"
 #include "rules/ReplayGame.h"
 #include "rules/ReplayRecorder.h"
 #include "rules/clsMap.h"
+#include "score/ReplayShelf.h"
 
 namespace {
 
@@ -212,6 +217,64 @@ TEST_F(ReplayTest, AReplayWithOtherKeysDoesNotMatch) {
         changed.AddPass(pass.time, n < recorded.PassCount() / 2 ? pass.keys : std::array<uint8_t, 2>{});
     changed.SetResult(recorded.GetResult());
     EXPECT_FALSE(PlayBack(changed));
+}
+
+// A game played through the whole program by its keys is kept as the last game and with its
+// record entry, and checks out; the same file changed by one byte is refused.
+TEST(ReplayProgram, AGameOfTheProgramIsKeptAndChecksOut) {
+    ProgramRun run;
+    run.When(clsPlayer::STATE_DEMO, [&run] { run.Press(vk::Z); });
+    run.When(clsPlayer::STATE_TITLE, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_SETUP_A, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_GAME_RUN, [&run] {
+        for (int i = 0; i < 40; ++i) {
+            run.Press(i % 3 == 0 ? vk::V : vk::N, 400 * i);
+            run.Press(vk::Space, 400 * i + 200);
+        }
+    });
+    run.When(clsPlayer::STATE_TALLY, [&run] { run.CloseNow(); });
+    run.Run();
+    ASSERT_TRUE(run.AllStepsDone());
+
+    const std::string last = run.dir.File("replays/last.rpl");
+    std::ostringstream out, err;
+    EXPECT_EQ(ReplayCheck::Verify(last, out, err), ReplayCheck::MATCH) << err.str();
+    const G_Basic::HostScope scope(run.host);
+    clsScore records;
+    ASSERT_TRUE(records.LoadScore(run.dir.File("score.dat")));
+    EXPECT_EQ(out.str(), "A-Style Normal level 0 score " + std::to_string(records.GetScoreA(0, 0)) +
+                             " lines " + std::to_string(records.GetLineA(0, 0)) + "\n");
+    const ReplayShelf shelf(run.dir.File("score.dat"));
+    ASSERT_TRUE(shelf.Entry({1, 0, 0, 0}, 0, records));
+    EXPECT_EQ(shelf.Entry({1, 0, 0, 0}, 0, records)->Encode(), run.dir.Read("replays/last.rpl"));
+
+    std::string bytes = run.dir.Read("replays/last.rpl");
+    bytes[bytes.size() / 2] ^= 0x10;
+    run.dir.Write("changed.rpl", bytes);
+    std::ostringstream out2, err2;
+    EXPECT_EQ(ReplayCheck::Verify(run.dir.File("changed.rpl"), out2, err2), ReplayCheck::UNREADABLE);
+    EXPECT_EQ(out2.str(), "");
+    EXPECT_NE(err2.str().find("The replay file is damaged."), std::string::npos) << err2.str();
+}
+
+// A sound file whose passes lead elsewhere is told apart from its stored result.
+TEST_F(ReplayTest, TheCheckTellsAMismatch) {
+    const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
+    ReplayFile::Result reached;
+    EXPECT_TRUE(ReplayCheck::Matches(recorded, reached));
+    EXPECT_EQ(reached, recorded.GetResult());
+    ReplayFile wrong(recorded.GetSetup());
+    ReplayFile::Cursor cursor(recorded);
+    for (ReplayFile::Pass pass; cursor.Next(pass);)
+        wrong.AddPass(pass.time, pass.keys);
+    ReplayFile::Result claimed = recorded.GetResult();
+    claimed.score += 100;
+    wrong.SetResult(claimed);
+    dir.Write("wrong.rpl", wrong.Encode());
+    std::ostringstream out, err;
+    EXPECT_EQ(ReplayCheck::Verify(dir.File("wrong.rpl"), out, err), ReplayCheck::MISMATCH);
+    EXPECT_EQ(out.str(), ReplayCheck::Summary(recorded.GetSetup(), recorded.GetResult()) + "\n");
+    EXPECT_NE(err.str().find("score " + std::to_string(claimed.score)), std::string::npos) << err.str();
 }
 
 } // namespace
