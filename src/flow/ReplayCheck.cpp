@@ -11,6 +11,7 @@
 #include "flow/clsPlayer.h"
 #include "host/VirtualHost.h"
 #include "rules/ReplayGame.h"
+#include "score/ReplayTexts.h"
 
 namespace {
 

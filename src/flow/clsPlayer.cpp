@@ -2,7 +2,9 @@
 // the game of screen state 4.
 #include "flow/clsPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "base/G_Basic.h"
 #include "flow/clsRequire.h"
@@ -180,6 +182,27 @@ void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
     bgm_->PlayBGM(0, true);
     G_Basic::SetScreenState(backState);
     PlayMain();
+}
+
+void clsPlayer::WatchFromSetup(bool best) {
+    const int32_t state = G_Basic::ScreenState();
+    const ReplayShelf shelf(scorePath_);
+    std::optional<ReplayFile> replay;
+    if (best) {
+        const ReplayShelf::Table table =
+            state == STATE_SETUP_A
+                ? ReplayShelf::Table{clsRequire::GAME_TYPE_A, std::max(0, require_->CurMode()), 0, 0}
+                : ReplayShelf::Table{clsRequire::GAME_TYPE_B, 0, require_->CurLV(0), require_->CurHazard(0)};
+        replay = shelf.Entry(table, 0, *score_);
+    } else {
+        ReplayFile::Decoded last = shelf.Last();
+        // No last game yet is nothing to tell; a file that is there but refused is.
+        if (!last.replay && last.refusal != ReplayFile::Refusal::Unreadable)
+            G_Basic::MsgBox(ReplayFile::Describe(last.refusal), "falKRIM", Host::Buttons::Ok,
+                            Host::Icon::Warning);
+        replay = std::move(last.replay);
+    }
+    if (replay) WatchReplay(*replay, state);
 }
 
 // A replay that cannot be saved costs the player nothing else, so it is only told on the console.

@@ -101,6 +101,9 @@ class clsPlayer : public ScreenStates {
 
     // The choices of the setup selection for the game about to start.
     GameSetup ChosenSetup() const;
+    // F5 and F6 on a one-player setup screen: the best game of the table on show, or the last
+    // game; nothing to watch leaves the screen as it is.
+    void WatchFromSetup(bool best);
     // Keeps a finished game's replay beside the records.
     void KeepReplay(const ReplayFile& replay) const;
 

@@ -6,13 +6,13 @@
 #include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
+#include "score/ReplayTexts.h"
 #include "score/clsScore.h"
 
 namespace {
 
 constexpr Color kWhite{255, 255, 255};
 constexpr Color kOrange{255, 128, 51};
-constexpr const char* kReplayMark = "REPLAY";
 constexpr const char* kInvitation = "Push key to play the falKRIM !!";
 constexpr const char* kRemaining = "あと";
 constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
@@ -99,7 +99,7 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
 
 void clsField::PaintReplayMark() {
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 8, 8, 84, 26);
-    sp_->PaintStringEX(kOrange, kReplayMark, 16, 12, 16);
+    sp_->PaintStringEX(kOrange, ReplayTexts::kMark, 16, 12, 16);
 }
 
 void clsField::PaintPause(bool isPrintString) {

@@ -101,11 +101,12 @@ int32_t PlayLoop::GoalLines() const {
 int32_t PlayLoop::Run(const GameSetup& setup) {
     setup_ = setup;
     entryRank_ = 0;
+    left_ = false;
     SetUpGame();
     bool repaint = true;
-    while (G_Basic::ScreenState() != ScreenStates::STATE_GAME_END)
+    while (G_Basic::ScreenState() != ScreenStates::STATE_GAME_END && !left_)
         repaint = PlayPass(repaint);
-    EndGame();
+    if (!left_) EndGame();
     return entryRank_;
 }
 

@@ -43,6 +43,9 @@ class PlayLoop {
     // result wait. Returns the rank of the record it entered (0 for none).
     int32_t Run(const GameSetup& setup);
 
+    // Leaves the game after the running pass, without its curtain, result wait or record (a
+    // watched replay being left).
+    void Leave() { left_ = true; }
     // A pause request (true) or its end; the pause runs in the next pass.
     void Pause(bool paused) { clocks_[0].Paused = paused; }
     const PlayerClock& Clock(int32_t pIdx) const { return clocks_.at(pIdx); }
@@ -92,6 +95,7 @@ class PlayLoop {
     std::array<PlayerClock, 2> clocks_{};
     int32_t gameResult_ = RESULT_ENDED;
     int32_t entryRank_ = 0;
+    bool left_ = false;
     // Drop points of the falling piece, flash steps of this game, and when the music is next kept
     // alive.
     int32_t dropPoint_ = 0;

@@ -2,7 +2,6 @@
 #include "rules/ReplayGame.h"
 
 #include "base/G_Basic.h"
-#include "base/ScreenStates.h"
 #include "rules/ReplayRecorder.h"
 #include "rules/clsField.h"
 
@@ -51,10 +50,13 @@ int32_t ReplayGame::Begin(int32_t wait) {
     return pass_.time;
 }
 
+void ReplayGame::Stop() {
+    stopped_ = true;
+    loop_.Leave();
+}
+
 int32_t ReplayGame::NextPass() {
-    if (stopped_) {
-        G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
-    } else if (!cursor_.Next(pass_)) {
+    if (!stopped_ && !cursor_.Next(pass_)) {
         ranOut_ = true;
         pass_ = {static_cast<int32_t>(static_cast<uint32_t>(pass_.time) + kBeyondStep), {}};
     }

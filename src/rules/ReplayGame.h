@@ -28,8 +28,8 @@ class ReplayGame : public PassClock {
     // Plays the game through; true when it reached the result the replay keeps, with every pass
     // it noted and none more. A stopped game is no match.
     bool Run();
-    // Ends the game at its next pass (a watcher pressed a key); the loop's end follows as usual.
-    void Stop() { stopped_ = true; }
+    // Leaves the game after the running pass (a watcher pressed a key).
+    void Stop();
     // Where the game played here ended.
     const ReplayFile::Result& Reached() const { return reached_; }
 

@@ -96,6 +96,8 @@ class clsField {
     void PaintSelectA(const clsRequire& cREQ);
     void PaintSelectB(const clsRequire& cREQ);
     void PaintSelect2P(const clsRequire& cREQ);
+    // The one-player setup screens' line naming the keys that watch replays.
+    void PaintReplayHint();
 
     // Result tallies up to step cnt (0..6), with a flip (src/render/clsField_result.cpp).
     // PaintScoreB shows dropCnt as the drop points at step 5 and returns true when dropCnt has

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/RegularFile.h"
+#include "score/ReplayTexts.h"
 
 namespace {
 
@@ -289,19 +290,19 @@ ReplayFile::Decoded ReplayFile::Read(const std::string& path) {
 std::string ReplayFile::Describe(Refusal refusal) {
     switch (refusal) {
     case Refusal::Unreadable:
-        return "The replay file cannot be read.";
+        return ReplayTexts::kUnreadable;
     case Refusal::Cut:
-        return "The replay file is cut short.";
+        return ReplayTexts::kCut;
     case Refusal::Foreign:
-        return "This is not a falKRIM replay.";
+        return ReplayTexts::kForeign;
     case Refusal::NewerVersion:
-        return "The replay was made by a newer falKRIM.";
+        return ReplayTexts::kNewerVersion;
     case Refusal::TooLarge:
-        return "The replay file is too large.";
+        return ReplayTexts::kTooLarge;
     case Refusal::Damaged:
         break;
     }
-    return "The replay file is damaged.";
+    return ReplayTexts::kDamaged;
 }
 
 ReplayFile::Cursor::Cursor(const ReplayFile& replay)

@@ -257,6 +257,51 @@ TEST(ReplayProgram, AGameOfTheProgramIsKeptAndChecksOut) {
     EXPECT_NE(err2.str().find("The replay file is damaged."), std::string::npos) << err2.str();
 }
 
+// From the A-Style setup screen F5 watches the best game of the table through to its end and F6
+// the last game, which a key of the key map leaves early; neither enters the records.
+TEST(ReplayProgram, TheSetupScreenWatchesTheBestAndTheLastGame) {
+    constexpr int16_t kF5 = 116, kF6 = 117;
+    ProgramRun run;
+    int32_t gameMs = 0, watchedMs = 0, leftAfterMs = 0, startedAt = 0;
+    run.When(clsPlayer::STATE_DEMO, [&run] { run.Press(vk::Z); });
+    run.When(clsPlayer::STATE_TITLE, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_SETUP_A, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_GAME_RUN, [&] {
+        startedAt = run.host.TimeGetTime();
+        run.DropPieces(40);
+    });
+    run.When(clsPlayer::STATE_TALLY, [&] {
+        gameMs = run.host.TimeGetTime() - startedAt;
+        run.Press(vk::Enter);
+    });
+    run.When(clsPlayer::STATE_RESULT, [&run] { run.Press(vk::Enter); });
+    // Once the last drop of the game's script has gone by.
+    run.When(clsPlayer::STATE_SETUP_A, [&run] { run.Press(kF5, 10000); });
+    run.When(clsPlayer::STATE_GAME_RUN, [&] { startedAt = run.host.TimeGetTime(); });
+    run.When(clsPlayer::STATE_SETUP_A, [&] {
+        watchedMs = run.host.TimeGetTime() - startedAt;
+        run.Press(kF6);
+    });
+    run.When(clsPlayer::STATE_GAME_RUN, [&] {
+        startedAt = run.host.TimeGetTime();
+        run.Press(vk::V, 1000);
+    });
+    run.When(clsPlayer::STATE_SETUP_A, [&] {
+        leftAfterMs = run.host.TimeGetTime() - startedAt;
+        run.CloseNow();
+    });
+    run.Run();
+    ASSERT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+    // Watched as it was played: as long as the game, give or take the poll.
+    EXPECT_NEAR(watchedMs, gameMs, 50);
+    EXPECT_LT(leftAfterMs, gameMs / 2);
+    const G_Basic::HostScope scope(run.host);
+    clsScore records;
+    ASSERT_TRUE(records.LoadScore(run.dir.File("score.dat")));
+    EXPECT_GT(records.GetScoreA(0, 0), 0);
+    EXPECT_EQ(records.GetScoreA(1, 0), 0);
+}
+
 // A sound file whose passes lead elsewhere is told apart from its stored result.
 TEST_F(ReplayTest, TheCheckTellsAMismatch) {
     const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
