@@ -167,7 +167,7 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
 }
 
 void clsField::PaintReplayHint() {
-    sp_->PaintString(clsSP::BOXTYPE_DISABLE, ReplayTexts::kHint, 40, 436, 12);
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, ReplayTexts::kHint, 40, 448, 9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {
