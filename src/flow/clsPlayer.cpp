@@ -172,6 +172,12 @@ void clsPlayer::PlayGame() {
 }
 
 void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
+    Watch(replay);
+    G_Basic::SetScreenState(backState);
+    PlayMain();
+}
+
+bool clsPlayer::Watch(const ReplayFile& replay) {
     ReplayGame game(replay, *field_, *bgm_, ReplayGame::Pace::AsPlayed);
     watching_ = &game;
     struct Unwatch {
@@ -180,8 +186,19 @@ void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
     } unwatch{*this};
     game.Run();
     bgm_->PlayBGM(0, true);
-    G_Basic::SetScreenState(backState);
-    PlayMain();
+    return game.Stopped();
+}
+
+// The A-Style table whose first entry scored most, of those whose first entry has a replay.
+std::optional<ReplayFile> clsPlayer::BestReplay() const {
+    const ReplayShelf shelf(scorePath_);
+    std::optional<ReplayFile> best;
+    for (int32_t column = 0; column < 5; ++column) {
+        std::optional<ReplayFile> replay = shelf.Entry({clsRequire::GAME_TYPE_A, column, 0, 0}, 0, *score_);
+        if (replay && (!best || replay->GetResult().score > best->GetResult().score))
+            best = std::move(replay);
+    }
+    return best;
 }
 
 void clsPlayer::WatchFromSetup(bool best) {

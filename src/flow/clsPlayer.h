@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/ScreenStates.h"
 #include "rules/HostPassClock.h"
 #include "rules/PlayLoop.h"
 #include "rules/PlayerClock.h"
+#include "score/ReplayFile.h"
 
 class clsBGM;
 class clsField;
@@ -20,7 +22,6 @@ class clsScore;
 class clsSP;
 class HeldKeySource;
 class LocalOpponent;
-class ReplayFile;
 class ReplayGame;
 class ReplayRecorder;
 
@@ -101,6 +102,10 @@ class clsPlayer : public ScreenStates {
 
     // The choices of the setup selection for the game about to start.
     GameSetup ChosenSetup() const;
+    // Shows a replay; true when a key left it early.
+    bool Watch(const ReplayFile& replay);
+    // The replay the demo shows between its rounds of letters, if there is one.
+    std::optional<ReplayFile> BestReplay() const;
     // F5 and F6 on a one-player setup screen: the best game of the table on show, or the last
     // game; nothing to watch leaves the screen as it is.
     void WatchFromSetup(bool best);

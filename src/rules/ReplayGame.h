@@ -30,6 +30,7 @@ class ReplayGame : public PassClock {
     bool Run();
     // Leaves the game after the running pass (a watcher pressed a key).
     void Stop();
+    bool Stopped() const { return stopped_; }
     // Where the game played here ended.
     const ReplayFile::Result& Reached() const { return reached_; }
 

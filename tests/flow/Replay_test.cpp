@@ -1,5 +1,6 @@
 // Games recorded as the loop observed them and played again from their replays: the same end, the
 // same score, lines, levels and wells, even with late passes and a pause.
+#include <filesystem>
 #include <optional>
 
 #include <sstream>
@@ -300,6 +301,29 @@ TEST(ReplayProgram, TheSetupScreenWatchesTheBestAndTheLastGame) {
     ASSERT_TRUE(records.LoadScore(run.dir.File("score.dat")));
     EXPECT_GT(records.GetScoreA(0, 0), 0);
     EXPECT_EQ(records.GetScoreA(1, 0), 0);
+}
+
+// The demo shows its letters, then the best game kept, then its letters again; a key during the
+// replay leads to the title as during the letters.
+TEST(ReplayProgram, TheDemoAlternatesWithTheBestGame) {
+    ProgramRun first;
+    first.When(clsPlayer::STATE_DEMO, [&first] { first.Press(vk::Z); });
+    first.When(clsPlayer::STATE_TITLE, [&first] { first.Press(vk::Enter); });
+    first.When(clsPlayer::STATE_SETUP_A, [&first] { first.Press(vk::Enter); });
+    first.When(clsPlayer::STATE_GAME_RUN, [&first] { first.DropPieces(30); });
+    first.When(clsPlayer::STATE_TALLY, [&first] { first.CloseNow(); });
+    first.Run();
+    ASSERT_TRUE(first.AllStepsDone());
+
+    ProgramRun run([&first](TempFolder& dir) {
+        std::filesystem::copy(first.dir.Dir(), dir.Dir(), std::filesystem::copy_options::recursive);
+    });
+    run.When(clsPlayer::STATE_GAME_RUN, [] {});
+    run.When(clsPlayer::STATE_DEMO, [] {});
+    run.When(clsPlayer::STATE_GAME_RUN, [&run] { run.Press(vk::V, 500); });
+    run.When(clsPlayer::STATE_TITLE, [&run] { run.CloseNow(); });
+    run.Run();
+    EXPECT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
 }
 
 // A sound file whose passes lead elsewhere is told apart from its stored result.
