@@ -9,9 +9,11 @@
 
 #include "flow/ModuleMain.h"
 #include "flow/clsPlayer.h"
+#include "host/DataFolder.h"
 #include "host/VirtualHost.h"
 #include "rules/ReplayGame.h"
 #include "score/ReplayTexts.h"
+#include "settings/Language.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ bool ReplayCheck::Matches(const ReplayFile& replay, ReplayFile::Result& reached)
 }
 
 int ReplayCheck::Verify(const std::string& path, std::ostream& out, std::ostream& err) {
+    // No window and no program folder yet: the player's own folder and the environment choose.
+    const G_Basic::CatalogScope catalog(Language::Chosen(DataFolder::PerUser()));
     const ReplayFile::Decoded decoded = ReplayFile::Read(path);
     if (!decoded.replay) {
         err << "falkrim: " << path << ": " << ReplayFile::Describe(decoded.refusal) << "\n";

@@ -168,7 +168,7 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
 }
 
 void clsField::PaintReplayHint() {
-    sp_->PaintString(clsSP::BOXTYPE_DISABLE, ReplayTexts::kHint, 40, 448, 9);
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 448, 9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {

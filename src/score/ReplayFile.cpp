@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/G_Basic.h"
 #include "host/RegularFile.h"
 #include "score/ReplayTexts.h"
 
@@ -290,19 +291,19 @@ ReplayFile::Decoded ReplayFile::Read(const std::string& path) {
 std::string ReplayFile::Describe(Refusal refusal) {
     switch (refusal) {
     case Refusal::Unreadable:
-        return ReplayTexts::kUnreadable;
+        return G_Basic::Tr(ReplayTexts::kUnreadable);
     case Refusal::Cut:
-        return ReplayTexts::kCut;
+        return G_Basic::Tr(ReplayTexts::kCut);
     case Refusal::Foreign:
-        return ReplayTexts::kForeign;
+        return G_Basic::Tr(ReplayTexts::kForeign);
     case Refusal::NewerVersion:
-        return ReplayTexts::kNewerVersion;
+        return G_Basic::Tr(ReplayTexts::kNewerVersion);
     case Refusal::TooLarge:
-        return ReplayTexts::kTooLarge;
+        return G_Basic::Tr(ReplayTexts::kTooLarge);
     case Refusal::Damaged:
         break;
     }
-    return ReplayTexts::kDamaged;
+    return G_Basic::Tr(ReplayTexts::kDamaged);
 }
 
 ReplayFile::Cursor::Cursor(const ReplayFile& replay)

@@ -255,7 +255,9 @@ TEST(ReplayProgram, AGameOfTheProgramIsKeptAndChecksOut) {
     std::ostringstream out2, err2;
     EXPECT_EQ(ReplayCheck::Verify(run.dir.File("changed.rpl"), out2, err2), ReplayCheck::UNREADABLE);
     EXPECT_EQ(out2.str(), "");
-    EXPECT_NE(err2.str().find("The replay file is damaged."), std::string::npos) << err2.str();
+    // The reason follows the file's name, in the language the environment chooses.
+    EXPECT_EQ(err2.str().rfind("falkrim: " + run.dir.File("changed.rpl") + ": ", 0), 0u) << err2.str();
+    EXPECT_GT(err2.str().size(), run.dir.File("changed.rpl").size() + 12) << err2.str();
 }
 
 // From the A-Style setup screen F5 watches the best game of the table through to its end and F6
