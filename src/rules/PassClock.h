@@ -13,8 +13,9 @@ class PassClock {
 
     // The wells are set up: waits the given milliseconds, then the time play starts at.
     virtual int32_t Begin(int32_t wait) = 0;
-    // Waits for the next pass (letting window events in) and gives its time.
-    virtual int32_t NextPass() = 0;
+    // Waits for the next pass, due at the given time (or at a window event before it, letting
+    // window events in), and gives its time.
+    virtual int32_t NextPass(int32_t due) = 0;
     // A pause has ended; the loop moved every deadline on by its length.
     virtual void Paused(int32_t ms) = 0;
 };

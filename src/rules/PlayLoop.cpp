@@ -1,6 +1,7 @@
 // PlayLoop: one whole game from setting up the wells to the result wait.
 #include "rules/PlayLoop.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -56,6 +57,11 @@ constexpr std::array<int32_t, 4> kGoalLines = {25, 50, 75, 0};
 
 int32_t Now() {
     return G_Basic::timeGetTime();
+}
+
+// The first millisecond past a deadline, when a check of "now > deadline" first passes.
+int32_t Past(int32_t deadline) {
+    return deadline == INT32_MAX ? INT32_MAX : deadline + 1;
 }
 
 bool Running() {
@@ -123,6 +129,7 @@ void PlayLoop::SetUpGame() {
         clock.ClearDone = false;
         clock.Paused = false;
     }
+    keysIdle_ = {};
     SetUpField();
     musicAt_ = setup_.Music > 0 ? Now() : INT32_MAX;
     const int32_t now = passClock_->Begin(kSetUpWait);
@@ -177,19 +184,49 @@ bool PlayLoop::PlayPass(bool repaint) {
         // The pause screen covered the wells.
         repaint = true;
     }
-    const int32_t now = passClock_->NextPass();
+    const int32_t before = Now();
+    const int32_t now = passClock_->NextPass(repaint ? before + 1 : NextDue(before));
     passNow_ = now;
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
-        if (clock.ClearStep == 0 && clock.InputAt < now) repaint |= ReadKeys(p, now);
+        if (clock.ClearStep != 0 || clock.InputAt >= now) continue;
+        const bool acted = ReadKeys(p, now);
+        keysIdle_[static_cast<size_t>(p)] = !acted;
+        repaint |= acted;
     }
     for (int32_t p = 0; p < PlayerCount(); ++p)
-        repaint |= Gravity(p, now);
+        if (Gravity(p, now)) {
+            keysIdle_[static_cast<size_t>(p)] = false;
+            repaint = true;
+        }
     if (repaint) PaintWells();
     repaint = false;
     for (int32_t p = 0; p < 2; ++p)
-        repaint |= StepLanding(p, now);
+        if (StepLanding(p, now)) {
+            keysIdle_[static_cast<size_t>(p)] = false;
+            repaint = true;
+        }
     return repaint;
+}
+
+// The first millisecond at which a pass has something to do, as a pass every millisecond would
+// find it: music, gravity, the flash and its end, and the keys. A read of the keys that found
+// nothing to do is not repeated until the well changes, a window event comes, or the key source
+// says its answer may have changed.
+int32_t PlayLoop::NextDue(int32_t now) {
+    int32_t due = Past(musicAt_);
+    for (int32_t p = 0; p < 2; ++p) {
+        const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
+        if (clock.ClearStep != 0) {
+            due = std::min(due, clock.ClearStep > clearSteps_ ? now + 1 : Past(clock.StepAt));
+        } else if (p < PlayerCount()) {
+            const int32_t keys = keysIdle_[static_cast<size_t>(p)]
+                                     ? keys_[static_cast<size_t>(p)]->NextChange(now)
+                                     : Past(clock.InputAt);
+            due = std::min({due, Past(clock.FallAt), keys});
+        }
+    }
+    return std::max(due, now + 1);
 }
 
 // A track that has ended starts again (or the next one, when cycling) within two seconds.
@@ -199,12 +236,13 @@ void PlayLoop::KeepMusicAlive() {
     musicAt_ += kMusicEvery;
 }
 
-// Every deadline moves on by the time paused, so nothing falls due because of the pause.
+// Every deadline moves on by the time paused, so nothing falls due because of the pause. The
+// word is drawn only when it blinks; the ticks between draw the same picture again.
 void PlayLoop::RunPause() {
     const int32_t start = Now();
     for (int32_t tick = kPauseBlink; clocks_[0].Paused; ++tick) {
         G_Basic::WaitFor(kPauseTick);
-        field_.PaintPause((tick / kPauseBlink) % 2 == 1);
+        if (tick % kPauseBlink == 0) field_.PaintPause((tick / kPauseBlink) % 2 == 1);
     }
     field_.PaintPause(false);
     const int32_t paused = Now() - start;
@@ -213,6 +251,8 @@ void PlayLoop::RunPause() {
         clock.InputAt += paused;
         clock.StepAt += paused;
     }
+    // The keys may have changed while paused.
+    keysIdle_ = {};
     passClock_->Paused(paused);
 }
 

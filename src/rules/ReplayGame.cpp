@@ -55,7 +55,7 @@ void ReplayGame::Stop() {
     loop_.Leave();
 }
 
-int32_t ReplayGame::NextPass() {
+int32_t ReplayGame::NextPass(int32_t /*due*/) {
     if (!stopped_ && !cursor_.Next(pass_)) {
         ranOut_ = true;
         pass_ = {static_cast<int32_t>(static_cast<uint32_t>(pass_.time) + kBeyondStep), {}};

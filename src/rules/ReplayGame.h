@@ -35,7 +35,8 @@ class ReplayGame : public PassClock {
     const ReplayFile::Result& Reached() const { return reached_; }
 
     int32_t Begin(int32_t wait) override;
-    int32_t NextPass() override;
+    // The pass noted next; its time, not the loop's due time, says when it comes.
+    int32_t NextPass(int32_t due) override;
     void Paused(int32_t) override {}
 
   private:

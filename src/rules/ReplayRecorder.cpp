@@ -37,9 +37,9 @@ int32_t ReplayRecorder::Begin(int32_t wait) {
     return now;
 }
 
-int32_t ReplayRecorder::NextPass() {
+int32_t ReplayRecorder::NextPass(int32_t due) {
     NotePass();
-    const int32_t now = clock_.NextPass();
+    const int32_t now = clock_.NextPass(due);
     pass_.time = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(paused_));
     passOpen_ = true;
     return now;

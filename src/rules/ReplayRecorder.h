@@ -29,7 +29,7 @@ class ReplayRecorder : public PassClock {
     ReplayFile Finish(int32_t outcome, const clsField& field, const clsScore& score);
 
     int32_t Begin(int32_t wait) override;
-    int32_t NextPass() override;
+    int32_t NextPass(int32_t due) override;
     void Paused(int32_t ms) override;
 
     // What a game reached: its score, lines and levels, and a digest of its wells.
@@ -44,6 +44,7 @@ class ReplayRecorder : public PassClock {
         WellKeys(ReplayRecorder& recorder, KeySource& inner, size_t well)
             : recorder_(recorder), inner_(inner), well_(well) {}
         Held Read(int32_t now) override;
+        int32_t NextChange(int32_t now) override { return inner_.NextChange(now); }
         void LockAll(bool lock) override { inner_.LockAll(lock); }
         void LockDown() override { inner_.LockDown(); }
         void LockFall() override { inner_.LockFall(); }

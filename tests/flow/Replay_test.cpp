@@ -113,8 +113,8 @@ class Bot : public KeySource {
 class LateClock : public PassClock {
   public:
     int32_t Begin(int32_t wait) override { return host_.Begin(wait); }
-    int32_t NextPass() override {
-        host_.NextPass();
+    int32_t NextPass(int32_t due) override {
+        host_.NextPass(due);
         if (++passes_ % 7 == 0) G_Basic::SleepFor(passes_ % 61);
         return G_Basic::timeGetTime();
     }
