@@ -8,6 +8,7 @@
 #include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
+#include "score/ReplayTexts.h"
 #include "score/clsScore.h"
 
 namespace {
@@ -150,6 +151,7 @@ void clsField::PaintSelectA(const clsRequire& cREQ) {
     const int32_t oldMode = cREQ.OldMode() == -1 ? 0 : cREQ.OldMode();
     const bool entered = cREQ.OldGame() == clsRequire::GAME_TYPE_A && oldMode == mode;
     PaintRecordsA(mode, entered ? cREQ.OldRank() - 1 : -1);
+    PaintReplayHint();
     sp_->Flip();
 }
 
@@ -163,7 +165,12 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
         cREQ.OldGame() == clsRequire::GAME_TYPE_B && cREQ.OldLevel() == level && cREQ.OldHazard() == hazard;
     PaintRecordsB(level, hazard, entered ? cREQ.OldRank() - 1 : -1);
     PaintEmblems(level);
+    PaintReplayHint();
     sp_->Flip();
+}
+
+void clsField::PaintReplayHint() {
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 448, 9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {

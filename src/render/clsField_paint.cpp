@@ -7,6 +7,7 @@
 #include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
+#include "score/ReplayTexts.h"
 #include "score/clsScore.h"
 
 namespace {
@@ -97,6 +98,11 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     else
         PaintEndlessPanel(*sp_, *score_, pf.PanelX, pf.PanelY);
     sp_->Flip();
+}
+
+void clsField::PaintReplayMark() {
+    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 8, 8, 84, 26);
+    sp_->PaintStringEX(kOrange, ReplayTexts::kMark, 16, 12, 16);
 }
 
 void clsField::PaintPause(bool isPrintString) {
