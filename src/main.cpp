@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     try {
         ModuleMain program(*host);
-        return program.Main();
+        return options.Watch() ? program.Watch(*options.Watch()) : program.Main();
     } catch (const std::exception& e) {
         // Something the game cannot do without is missing (its font, say): say what, also to a
         // player who started it from a desktop menu and sees no terminal.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/CommandLine.h"
+#include "score/ReplayFile.h"
 
 class ProgramOptions {
   public:
@@ -18,8 +19,12 @@ class ProgramOptions {
     std::optional<int> Read(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
     static std::string Version();
+    // The recorded game that --replay asked to watch instead of the demo, if any.
+    std::optional<ReplayFile>& Watch() { return watch_; }
 
   private:
     std::ostream* out_ = nullptr;
+    std::ostream* err_ = nullptr;
+    std::optional<ReplayFile> watch_;
     CommandLine commandLine_;
 };

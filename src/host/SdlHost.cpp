@@ -2,6 +2,7 @@
 #include "host/SdlHost.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <langinfo.h>
 
@@ -15,7 +16,9 @@
 #include <optional>
 #include <string>
 
+#include "host/BoxPlacer.h"
 #include "host/DataFolder.h"
+#include "host/EmbeddedAssets.h"
 #include "host/HostEvents.h"
 #include "host/ScancodeMap.h"
 #include "host/Surface.h"
@@ -78,6 +81,16 @@ void WakeEventWait() {
     SDL_PushEvent(&wake);
 }
 
+// The desktop entry's icon, on the window's frame and in the task switcher too.
+void SetIcon(SDL_Window* window) {
+    const auto png = EmbeddedAssets::Find("falkrim-64.png");
+    if (png.empty()) return;
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 SdlHost::SdlHost() : signals_(WakeEventWait) {
@@ -98,6 +111,7 @@ SdlHost::SdlHost() : signals_(WakeEventWait) {
         SDL_Quit();
         throw NoDisplay("falkrim could not open its window: " + why);
     }
+    SetIcon(window_);
     media_ = std::make_unique<SdlMedia>();
     // Pads plugged in already arrive as device events at the first DoEvents; without the
     // subsystem the game is played on the keyboard alone.
@@ -218,13 +232,21 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     data.buttons = buttons == Buttons::Ok ? &ok : yesNo;
     int pressed = -1;
     signals_.BoxShown(true);
-    const bool shown = !signals_.Caught() && SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    bool shown = false;
+    if (!signals_.Caught()) {
+        const BoxPlacer placer(window_);
+        shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    }
     signals_.BoxShown(false);
     // The box leaves its pixels on the window until the frame is shown again.
     SDL_UpdateWindowSurface(window_);
     CloseOnSignal();
     if (!shown) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     return static_cast<Answer>(pressed);
+}
+
+std::string SdlHost::KeyName(int16_t virtualKey) {
+    return ScancodeMap::LayoutName(virtualKey);
 }
 
 Host::Size SdlHost::ScreenSize() {

@@ -51,6 +51,8 @@ class SdlHost : public Host {
     std::string ProgramFolder() override;
     std::string SettingsFolder() override;
 
+    std::string KeyName(int16_t virtualKey) override;
+
     MediaLayer& Media() override { return *media_; }
 
     // The player a plugged-in pad plays for, by SDL's joystick instance id; -1 for none.

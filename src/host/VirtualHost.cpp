@@ -119,3 +119,8 @@ void VirtualHost::Present(const Surface& frame) {
     ++presents_;
     screen_.Blit(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
 }
+
+std::string VirtualHost::KeyName(int16_t virtualKey) {
+    const auto name = keyNames_.find(virtualKey);
+    return name == keyNames_.end() ? std::string() : name->second;
+}
