@@ -74,7 +74,6 @@ class PlayLoop {
     void LandPiece(int32_t pIdx);
     void FinishLanding(int32_t pIdx);
     void RaiseLevel(int32_t pIdx);
-    void SaveRecords();
     void ClearMission();
     void SaveRecords();
     void SettleBattle(int32_t pIdx);
