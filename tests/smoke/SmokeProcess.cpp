@@ -80,8 +80,12 @@ bool SmokeProcess::StartAsOrdinaryUser() {
     return Launch({"XAUTHORITY"}, {}, true);
 }
 
+bool SmokeProcess::StartWith(const std::vector<std::string>& arguments) {
+    return Launch({}, {}, false, arguments);
+}
+
 bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
-                          bool ordinaryUser) {
+                          bool ordinaryUser, const std::vector<std::string>& arguments) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -98,7 +102,10 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
 
     const std::string exe = (Folder() / "falkrim").string();
     const std::string err = (Folder() / "stderr.txt").string();
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         // A group of its own, so that SDL's message-box child goes down with the game.
@@ -106,7 +113,7 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
         const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
         if (ordinaryUser && !BecomeOrdinaryUser()) _exit(126);
-        execve(exe.c_str(), argv, envp.data());
+        execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     if (pid_ > 0) setpgid(pid_, pid_);

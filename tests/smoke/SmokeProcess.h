@@ -30,6 +30,8 @@ class SmokeProcess {
     bool Start(const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {});
     // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
     bool StartAsOrdinaryUser();
+    // Starts the game with these command-line arguments.
+    bool StartWith(const std::vector<std::string>& arguments);
     const std::filesystem::path& Folder() const { return dir_; }
 
     Display* display() const { return display_; }
@@ -64,8 +66,8 @@ class SmokeProcess {
 
   private:
     std::optional<Window> Lookup(const char* title, std::optional<Window> notThis = {});
-    bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
-                bool ordinaryUser);
+    bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set, bool ordinaryUser,
+                const std::vector<std::string>& arguments = {});
 
     TempFolder folder_;
     std::filesystem::path dir_ = folder_.Dir();
