@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,28 +41,55 @@ std::vector<unsigned long> Pixels(Display* display, Window w, int x, int y, int 
     return pixels;
 }
 
-std::vector<unsigned long> WellRow(Display* display, Window w, int row) {
-    return Pixels(display, w, kWellX + 1, kWellY + row * kCell, kWellWidth - 2, kCell);
+using Picture = std::vector<unsigned long>;
+
+Picture Band(const Picture& well, int row) {
+    const auto first = well.begin() + static_cast<std::ptrdiff_t>(row) * kCell * kWellWidth;
+    return {first, first + kCell * kWellWidth};
 }
 
-// The curtain at the end of a game fills every row of the well alike; a well in play has blocks
-// at the bottom that its top row lacks.
-bool Curtained(Display* display, Window w) {
-    const std::vector<unsigned long> top = WellRow(display, w, 0);
-    return !top.empty() && top == WellRow(display, w, kRows - 1);
-}
-
-// Waits until the well shows a game in play and then the curtain over it.
-template <class Step> bool UntilCurtain(Display* display, Window w, Step step) {
+// The well as it last stood before the curtain came down on it. The curtain at the end of a game
+// fills every row alike, while a well in play has blocks at the bottom that its top row lacks:
+// the well is watched until it shows a game in play and then the curtain over all of it, and the
+// newest picture without a row of curtain is the answer. Nothing when no game ended in a minute.
+std::optional<Picture> WellBeforeCurtain(Display* display, Window w) {
+    std::deque<Picture> seen;
     bool playing = false;
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < end) {
-        const bool curtained = Curtained(display, w);
-        if (playing && curtained) return true;
+        Picture well = Pixels(display, w, kWellX, kWellY, kWellWidth, kRows * kCell);
+        if (well.empty()) return std::nullopt;
+        const Picture curtain = Band(well, 0);
+        const bool curtained = curtain == Band(well, kRows - 1);
+        if (playing && curtained) {
+            for (auto picture = seen.rbegin(); picture != seen.rend(); ++picture) {
+                bool clear = true;
+                for (int row = 0; row < kRows && clear; ++row)
+                    clear = Band(*picture, row) != curtain;
+                if (clear) return *picture;
+            }
+            return std::nullopt;
+        }
         playing |= !curtained;
-        step();
+        seen.push_back(std::move(well));
+        if (seen.size() > 200) seen.pop_front();
+        std::this_thread::sleep_for(5ms);
     }
-    return false;
+    return std::nullopt;
+}
+
+// The well's picture as a PNG in the build folder, for people to look at.
+void Save(const Picture& well, const std::string& name) {
+    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name;
+    {
+        std::ofstream out(path + ".ppm", std::ios::binary);
+        out << "P6\n" << kWellWidth << " " << kRows * kCell << "\n255\n";
+        for (const unsigned long pixel : well)
+            out << static_cast<char>(pixel >> 16 & 0xff) << static_cast<char>(pixel >> 8 & 0xff)
+                << static_cast<char>(pixel & 0xff);
+    }
+    std::system(("convert " + path + ".ppm " + path + ".png >/dev/null 2>&1").c_str());
+    fs::remove(path + ".ppm");
 }
 
 // The well and the panels beside it (next piece; level, lines and score), without the wallpaper
@@ -108,6 +138,7 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
     SmokeProcess game;
     const fs::path last = game.Folder() / "replays" / "last.rpl";
     std::vector<unsigned long> played;
+    std::optional<Picture> playedWell;
     {
         ASSERT_TRUE(game.Start());
         const std::optional<Window> window = game.FindWindow();
@@ -120,9 +151,16 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
         std::this_thread::sleep_for(1500ms);
         // Hard drops until the well tops out and the curtain falls.
-        ASSERT_TRUE(UntilCurtain(game.display(), *window, [&] {
-            SmokeProcess::Keys(*window, "space space");
-        })) << "the game did not end";
+        std::atomic<bool> over = false;
+        std::thread drops([&] {
+            while (!over)
+                SmokeProcess::Keys(*window, "space");
+        });
+        playedWell = WellBeforeCurtain(game.display(), *window);
+        over = true;
+        drops.join();
+        ASSERT_TRUE(playedWell) << "the game did not end";
+        Save(*playedWell, "replay_played_well");
         played = PlayArea(game.display(), *window);
         EXPECT_FALSE(SmokeProcess::Shot(*window, "replay_played").empty());
         ASSERT_TRUE(Within(20s, [&] { return fs::exists(last); })) << "no replay of the last game was kept";
@@ -151,12 +189,14 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
     ASSERT_TRUE(watch.StartWith({"--replay", last.string()}));
     const std::optional<Window> window = watch.FindWindow();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(UntilCurtain(watch.display(), *window, [] { std::this_thread::sleep_for(50ms); }))
-        << "the watched game did not end";
+    const std::optional<Picture> watchedWell = WellBeforeCurtain(watch.display(), *window);
+    ASSERT_TRUE(watchedWell) << "the watched game did not end";
+    Save(*watchedWell, "replay_watched_well");
+    EXPECT_TRUE(*watchedWell == *playedWell) << "the watched game ends on another well than the played one";
     const std::vector<unsigned long> watched = PlayArea(watch.display(), *window);
     EXPECT_FALSE(SmokeProcess::Shot(*window, "replay_watched").empty());
     EXPECT_FALSE(played.empty());
-    EXPECT_TRUE(watched == played) << "the watched game ends on another well than the played one";
+    EXPECT_TRUE(watched == played) << "the watched game ends with other panels than the played one";
     watch.SendDeleteWindow(*window);
     EXPECT_EQ(watch.WaitExit(10s), 0);
 }
