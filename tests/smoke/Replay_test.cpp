@@ -28,7 +28,7 @@ namespace {
 
 // The play area: the well (ten cells of 16 pixels across, twenty down) and the panels beside it
 // with the next piece, level, lines and score.
-constexpr int kWellX = 240, kWellY = 80, kWellWidth = 160, kCell = 16, kRows = 20;
+constexpr int kWellX = 240, kWellY = 80, kWellWidth = 160, kCell = 16, kRows = 20, kEntryRows = 2;
 
 std::vector<unsigned long> Pixels(Display* display, Window w, int x, int y, int width, int height) {
     std::vector<unsigned long> pixels;
@@ -48,11 +48,14 @@ Picture Band(const Picture& well, int row) {
     return {first, first + kCell * kWellWidth};
 }
 
-// The well as it last stood before the curtain came down on it. The curtain at the end of a game
-// fills every row alike, while a well in play has blocks at the bottom that its top row lacks:
-// the well is watched until it shows a game in play and then the curtain over all of it, and the
-// newest picture without a row of curtain is the answer. Nothing when no game ended in a minute.
-std::optional<Picture> WellBeforeCurtain(Display* display, Window w) {
+// The well as it stood when the curtain came down on it, below the two rows where pieces enter.
+// The curtain fills the rows one after the other from the top, every row alike, while a well in
+// play has blocks at the bottom that its top row lacks. The well is watched until it shows a game
+// in play and then the curtain over all of it; each row is taken from the newest picture in which
+// the curtain had not reached it yet. The top rows are left out: the curtain covers them at once,
+// so whether the last piece is seen there before it depends on when the picture was taken.
+// Nothing when no game ended within a minute.
+std::optional<Picture> WellUnderCurtain(Display* display, Window w) {
     std::deque<Picture> seen;
     bool playing = false;
     const auto end = std::chrono::steady_clock::now() + 60s;
@@ -62,13 +65,16 @@ std::optional<Picture> WellBeforeCurtain(Display* display, Window w) {
         const Picture curtain = Band(well, 0);
         const bool curtained = curtain == Band(well, kRows - 1);
         if (playing && curtained) {
-            for (auto picture = seen.rbegin(); picture != seen.rend(); ++picture) {
-                bool clear = true;
-                for (int row = 0; row < kRows && clear; ++row)
-                    clear = Band(*picture, row) != curtain;
-                if (clear) return *picture;
+            Picture stack;
+            for (int row = kEntryRows; row < kRows; ++row) {
+                auto picture = seen.rbegin();
+                while (picture != seen.rend() && Band(*picture, row) == curtain)
+                    ++picture;
+                if (picture == seen.rend()) return std::nullopt;
+                const Picture band = Band(*picture, row);
+                stack.insert(stack.end(), band.begin(), band.end());
             }
-            return std::nullopt;
+            return stack;
         }
         playing |= !curtained;
         seen.push_back(std::move(well));
@@ -83,7 +89,7 @@ void Save(const Picture& well, const std::string& name) {
     const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name;
     {
         std::ofstream out(path + ".ppm", std::ios::binary);
-        out << "P6\n" << kWellWidth << " " << kRows * kCell << "\n255\n";
+        out << "P6\n" << kWellWidth << " " << well.size() / kWellWidth << "\n255\n";
         for (const unsigned long pixel : well)
             out << static_cast<char>(pixel >> 16 & 0xff) << static_cast<char>(pixel >> 8 & 0xff)
                 << static_cast<char>(pixel & 0xff);
@@ -156,7 +162,7 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
             while (!over)
                 SmokeProcess::Keys(*window, "space");
         });
-        playedWell = WellBeforeCurtain(game.display(), *window);
+        playedWell = WellUnderCurtain(game.display(), *window);
         over = true;
         drops.join();
         ASSERT_TRUE(playedWell) << "the game did not end";
@@ -189,7 +195,7 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
     ASSERT_TRUE(watch.StartWith({"--replay", last.string()}));
     const std::optional<Window> window = watch.FindWindow();
     ASSERT_TRUE(window);
-    const std::optional<Picture> watchedWell = WellBeforeCurtain(watch.display(), *window);
+    const std::optional<Picture> watchedWell = WellUnderCurtain(watch.display(), *window);
     ASSERT_TRUE(watchedWell) << "the watched game did not end";
     Save(*watchedWell, "replay_watched_well");
     EXPECT_TRUE(*watchedWell == *playedWell) << "the watched game ends on another well than the played one";
