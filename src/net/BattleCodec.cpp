@@ -135,7 +135,7 @@ bool Take(Reader& r, Rows& m) {
 }
 bool Take(Reader& r, End& m) {
     uint8_t kind = 0;
-    if (!r.U8(kind) || kind > 1) return false;
+    if (!r.U8(kind) || kind > 2) return false;
     m.kind = static_cast<End::Kind>(kind);
     return true;
 }

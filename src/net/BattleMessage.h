@@ -71,9 +71,10 @@ struct Rows {
     bool operator==(const Rows&) const = default;
 };
 
-// The sender's battle has ended by its own top-out or by its reaching the goal.
+// The sender's battle has ended: by its own top-out, by its reaching the goal, or because the
+// receiver's end arrived first and the sender stopped.
 struct End {
-    enum class Kind : uint8_t { TopOut = 0, Goal = 1 };
+    enum class Kind : uint8_t { TopOut = 0, Goal = 1, Stopped = 2 };
     Kind kind = Kind::TopOut;
     bool operator==(const End&) const = default;
 };

@@ -98,7 +98,7 @@ TEST(BattleCodec, ValuesOutOfTheirRangesAreRefused) {
         {"rows 3", {7, 0, 0, 0, 1, 3}},
         {"rows 5", {7, 0, 0, 0, 1, 5}},
         {"rows serial 0", {7, 0, 0, 0, 0, 1}},
-        {"end kind 2", {8, 2}},
+        {"end kind 3", {8, 3}},
         {"hello without a version", {1, 0, 1, 0}},
         {"hello version too long",
          [] {
