@@ -109,3 +109,12 @@ void VirtualHost::Present(const Surface& frame) {
     ++presents_;
     screen_.Blit(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
 }
+
+std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why) {
+    return linkMaker_ ? linkMaker_("", port) : Host::HostBattle(port, why);
+}
+
+std::unique_ptr<NetLink> VirtualHost::JoinBattle(const std::string& host, uint16_t port,
+                                                 NetLink::Reason& why) {
+    return linkMaker_ ? linkMaker_(host, port) : Host::JoinBattle(host, port, why);
+}
