@@ -1,0 +1,42 @@
+// The network battle's messages: a refusal names both versions; leaving on purpose says nothing.
+#include "flow/BattleTexts.h"
+
+#include <gtest/gtest.h>
+
+#include "host/MemoryWire.h"
+#include "net/BattleCodec.h"
+
+namespace {
+
+TEST(BattleTexts, AnotherVersionIsNamedBesideOurs) {
+    int32_t now = 0;
+    MemoryWire wire([&now] { return now; }, {0, 0});
+    auto peer = wire.End(1);
+    auto ours = wire.End(0);
+    BattleSession session(*ours, BattleSession::Role::Guest, now);
+    peer->Send(BattleCodec::Encode(BattleMessage::Hello{7, "0.9.1"}));
+    session.Update(++now);
+    const std::string text = BattleTexts::Ended(session);
+    const BattleMessage::Hello mine = BattleCodec::OurHello();
+    EXPECT_NE(text.find("0.9.1 (通信 7)"), std::string::npos) << text;
+    EXPECT_NE(text.find(mine.game + " (通信 " + std::to_string(mine.protocol) + ")"), std::string::npos)
+        << text;
+}
+
+TEST(BattleTexts, OnlyATroubleGetsAMessage) {
+    int32_t now = 0;
+    MemoryWire wire([&now] { return now; }, {0, 0});
+    auto peer = wire.End(1);
+    auto ours = wire.End(0);
+    BattleSession session(*ours, BattleSession::Role::Host, now);
+    session.Update(++now);
+    EXPECT_EQ(BattleTexts::Ended(session), "");
+    session.Leave();
+    EXPECT_EQ(BattleTexts::Ended(session), "");
+    BattleSession other(*peer, BattleSession::Role::Guest, now);
+    other.Update(++now);
+    EXPECT_EQ(BattleTexts::Ended(other), "対戦相手が対戦を終了しました。");
+    EXPECT_EQ(BattleTexts::NotMade(NetLink::Reason::PortTaken, 26026), "ポート 26026 は使用中です。");
+}
+
+} // namespace
