@@ -40,13 +40,14 @@ struct Start {
     bool operator==(const Start&) const = default;
 };
 
-// The sender's well, rows from the floor up, without the falling piece.
+// The sender's well as it stands, the falling piece in it, rows from the floor up.
 struct Well {
     std::array<uint8_t, WELL_WIDTH * WELL_HEIGHT> cells{};
     bool operator==(const Well&) const = default;
 };
 
-// The sender's falling piece (type 0..6, turn 0..3, its shape box's top-left grid cell) and next.
+// The sender's falling piece (type 0..6, turn 0..3, its shape box's top-left grid cell) and the
+// next one, which its NEXT box shows.
 struct Piece {
     uint8_t type = 0;
     uint8_t turn = 0;
