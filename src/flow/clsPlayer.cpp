@@ -1,9 +1,12 @@
-// clsPlayer: construction, collaborators, shutdown, and the dispatch of PlayMain and KeyPush.
+// clsPlayer: construction, collaborators, shutdown, the dispatch of PlayMain and KeyPush, and
+// the game of screen state 4.
 #include "flow/clsPlayer.h"
 
 #include "base/G_Basic.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
+#include "rules/HeldKeySource.h"
+#include "rules/LocalOpponent.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
@@ -14,6 +17,12 @@ clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(s
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
+    loop_ = std::make_unique<PlayLoop>(*field_, *score_, *bgm_, scorePath_);
+    for (int32_t p = 0; p < 2; ++p) {
+        auto& opponent = opponents_[static_cast<size_t>(p)];
+        opponent = std::make_unique<LocalOpponent>(*score_, p);
+        loop_->OpponentOf(p, *opponent);
+    }
 }
 
 clsPlayer::~clsPlayer() = default;
@@ -22,8 +31,21 @@ void clsPlayer::ClassSP(clsSP* sp) {
     field_->ClassSP(sp);
 }
 
+void clsPlayer::classKEY(clsKeyCtrl* key) {
+    key_ = key;
+    for (int32_t p = 0; p < 2; ++p) {
+        auto& keys = heldKeys_[static_cast<size_t>(p)];
+        keys = std::make_unique<HeldKeySource>(*key, p);
+        loop_->KeysFrom(p, *keys);
+    }
+}
+
 void clsPlayer::ClsTerminate() {
     if (bgm_) bgm_->ClsTerminate();
+    // The loop and its seams hold on to the objects below.
+    loop_.reset();
+    opponents_ = {};
+    heldKeys_ = {};
     bgm_.reset();
     score_.reset();
     field_.reset();
@@ -99,8 +121,7 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
     int32_t plIndex = 0;
     int32_t KeyNumber = 0;
     if (!key_->KeyPush(KeyCode, plIndex, KeyNumber)) return;
-    PlayerClock& clock = clocks_[0];
-    clock.Paused = false;
+    loop_->Pause(false);
     switch (KeyNumber) {
     case clsKeyCtrl::TK_LEFT:
     case clsKeyCtrl::TK_RIGHT:
@@ -111,9 +132,35 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
         key_->SetKeyPress(plIndex, KeyNumber, UpDown);
         break;
     case clsKeyCtrl::TK_ESC:
-        clock.Paused = true;
+        loop_->Pause(true);
         break;
     default:
         break;
     }
+}
+
+void clsPlayer::PlayGame() {
+    require_->RankEntry(loop_->Run(ChosenSetup()));
+    if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
+        // Back to the mission setup, its cursor on the first section.
+        G_Basic::SetScreenState(STATE_SETUP_B);
+        for (int32_t n = 0; n < 4 && require_->CurIndex(0) != 0; ++n)
+            require_->SelectSection(0, +1);
+    } else {
+        bgm_->PlayBGM(0, true);
+        G_Basic::SetScreenState(STATE_TALLY);
+    }
+    PlayMain();
+}
+
+GameSetup clsPlayer::ChosenSetup() const {
+    GameSetup setup{.GameType = gameType_,
+                    .Mode = require_->CurMode(),
+                    .Line = require_->CurLine(),
+                    .Music = require_->CurMusic()};
+    for (int32_t p = 0; p < 2; ++p) {
+        setup.Level[static_cast<size_t>(p)] = require_->CurLV(p);
+        setup.Hazard[static_cast<size_t>(p)] = require_->CurHazard(p);
+    }
+    return setup;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/ScreenStates.h"
+#include "rules/PlayLoop.h"
 #include "rules/PlayerClock.h"
 
 class clsBGM;
@@ -15,32 +17,22 @@ class clsKeyCtrl;
 class clsRequire;
 class clsScore;
 class clsSP;
+class HeldKeySource;
+class LocalOpponent;
 
 // PlayMain draws or runs whatever belongs to the current screen state; KeyPush turns each key
 // event of the window into the action of that state. The demo, a game and the result tally run
 // timed loops inside PlayMain that let window events in, so a KeyPush that starts a game only
-// returns once the game, its tally and the result screen have been entered.
-class clsPlayer {
+// returns once the game, its tally and the result screen have been entered. A game itself is run
+// by the play loop, with this keyboard's keys and, in a battle, the two wells as each other's
+// opponent.
+class clsPlayer : public ScreenStates {
   public:
-    // The screen states.
-    static constexpr int32_t STATE_STARTUP = 0;
-    static constexpr int32_t STATE_DEMO = 1;
-    static constexpr int32_t STATE_TITLE = 3;
-    static constexpr int32_t STATE_GAME_START = 4;
-    static constexpr int32_t STATE_GAME_RUN = 5;
-    static constexpr int32_t STATE_GAME_END = 6;
-    static constexpr int32_t STATE_TALLY = 7;
-    static constexpr int32_t STATE_RESULT = 8;
-    static constexpr int32_t STATE_SETUP_A = 9;
-    static constexpr int32_t STATE_SETUP_B = 10;
-    static constexpr int32_t STATE_SETUP_2P = 11;
-    static constexpr int32_t STATE_KEYCONFIG = 99;
-
     // How the last game ended.
-    static constexpr int32_t RESULT_ENDED = 0;
-    static constexpr int32_t RESULT_WIN_1P = 1;
-    static constexpr int32_t RESULT_WIN_2P = 2;
-    static constexpr int32_t RESULT_CLEARED = 3;
+    static constexpr int32_t RESULT_ENDED = PlayLoop::RESULT_ENDED;
+    static constexpr int32_t RESULT_WIN_1P = PlayLoop::RESULT_WIN_1P;
+    static constexpr int32_t RESULT_WIN_2P = PlayLoop::RESULT_WIN_2P;
+    static constexpr int32_t RESULT_CLEARED = PlayLoop::RESULT_CLEARED;
 
     // Loads the record file from the program folder (clearing the records when it cannot be
     // loaded), then creates the field, the setup selection and the sound player.
@@ -49,32 +41,36 @@ class clsPlayer {
 
     // Collaborators, not owned: the painter goes on to the field.
     void ClassSP(clsSP* sp);
-    void classKEY(clsKeyCtrl* key) { key_ = key; }
+    // The key controller, not owned; the play loop reads its held keys.
+    void classKEY(clsKeyCtrl* key);
 
     void PlayMain();
     // One key event of the window: UpDown true for a press, false for a release.
     void KeyPush(int16_t KeyCode, bool UpDown);
     // Shutdown: the sound player first, then the owned objects.
     void ClsTerminate();
-    // Runs one whole game of GameType with the choices of the setup selection (screen state 4).
+    // Runs one whole game of GameType with the choices of the setup selection (screen state 4),
+    // enters its record and moves on to the next screen.
     void PlayGame();
 
     // What the tests and the screens read. The game type is chosen on a setup screen before
     // state 4.
     int32_t GameType() const { return gameType_; }
     void GameType(int32_t type) { gameType_ = type; }
-    int32_t GameResult() const { return gameResult_; }
+    int32_t GameResult() const { return loop_->GameResult(); }
     int32_t MenuCursor() const { return menuCursor_; }
     bool KeyWaiting() const { return keyWaiting_; }
-    const PlayerClock& Clock(int32_t pIdx) const { return clocks_.at(pIdx); }
+    const PlayerClock& Clock(int32_t pIdx) const { return loop_->Clock(pIdx); }
     const std::string& ScorePath() const { return scorePath_; }
     clsField* Field() const { return field_.get(); }
     clsScore* Score() const { return score_.get(); }
     clsRequire* Require() const { return require_.get(); }
     clsBGM* BGM() const { return bgm_.get(); }
+    // The play loop, where another key source or opponent may be seated for a well.
+    PlayLoop& Loop() const { return *loop_; }
 
     // Milliseconds per gravity row at a level.
-    static int32_t FallInterval(int32_t level);
+    static int32_t FallInterval(int32_t level) { return PlayLoop::FallInterval(level); }
 
   private:
     // PlayMain of each screen state (src/flow/clsPlayer_screens.cpp); the demo, the tally and a
@@ -96,30 +92,8 @@ class clsPlayer {
     void KeySetup(int16_t KeyCode);
     void KeyConfig(int16_t KeyCode);
 
-    // After a landing: mark full rows and start the flash; then clear, score and bring the next
-    // piece in.
-    void LandPiece(int32_t pIdx);
-    void FinishLanding(int32_t pIdx);
-
-    // The play loop's parts (src/rules/clsPlayer_play.cpp): setting up, one pass (true when a
-    // repaint is due after it), and the end with its curtain, record entry and next screen.
-    void SetUpGame();
-    void SetUpField();
-    bool PlayPass(bool repaint);
-    void KeepMusicAlive();
-    void RunPause();
-    bool ReadKeys(int32_t pIdx, int32_t now);
-    bool Gravity(int32_t pIdx, int32_t now);
-    void PaintWells();
-    bool StepLanding(int32_t pIdx, int32_t now);
-    void RaiseLevel(int32_t pIdx);
-    void ClearMission();
-    void SettleBattle(int32_t pIdx);
-    void NextPiece(int32_t pIdx);
-    void EndGame();
-    // Wells in play (2 in the battle) and the A-Style mode choice 0..4.
-    int32_t PlayerCount() const;
-    int32_t ModeChoice() const;
+    // The choices of the setup selection for the game about to start.
+    GameSetup ChosenSetup() const;
 
     std::string scorePath_;
     std::unique_ptr<clsScore> score_;
@@ -127,15 +101,12 @@ class clsPlayer {
     std::unique_ptr<clsRequire> require_;
     std::unique_ptr<clsBGM> bgm_;
     clsKeyCtrl* key_ = nullptr;
+    // The play loop and its seams for both wells.
+    std::unique_ptr<PlayLoop> loop_;
+    std::array<std::unique_ptr<HeldKeySource>, 2> heldKeys_;
+    std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
 
-    std::array<PlayerClock, 2> clocks_{};
     int32_t menuCursor_ = 0;
     bool keyWaiting_ = false;
     int32_t gameType_ = 0;
-    int32_t gameResult_ = RESULT_ENDED;
-    // The play loop's own state: drop points of the falling piece, flash steps of this game, and
-    // when the music is next kept alive.
-    int32_t dropPoint_ = 0;
-    int32_t clearSteps_ = 0;
-    int32_t musicAt_ = 0;
 };

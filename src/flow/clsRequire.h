@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rules/GameSetup.h"
+
 class clsScore;
 
 // Holds what the players choose before a game (level, hazard, play mode, battle line target,
@@ -14,9 +16,9 @@ class clsScore;
 // is shown. Nothing here is stored between runs.
 class clsRequire {
   public:
-    static constexpr int32_t GAME_TYPE_A = 1;
-    static constexpr int32_t GAME_TYPE_B = 2;
-    static constexpr int32_t GAME_2P = 3;
+    static constexpr int32_t GAME_TYPE_A = GameSetup::GAME_TYPE_A;
+    static constexpr int32_t GAME_TYPE_B = GameSetup::GAME_TYPE_B;
+    static constexpr int32_t GAME_2P = GameSetup::GAME_2P;
 
     clsRequire();
 

@@ -1,11 +1,13 @@
-// clsPlayer's play loop: one whole game from setting up the wells to the next screen.
-#include <array>
+// PlayLoop: one whole game from setting up the wells to the result wait.
+#include "rules/PlayLoop.h"
+
 #include <climits>
+#include <utility>
 
 #include "base/G_Basic.h"
-#include "flow/clsPlayer.h"
-#include "flow/clsRequire.h"
-#include "input/clsKeyCtrl.h"
+#include "base/ScreenStates.h"
+#include "rules/KeySource.h"
+#include "rules/Opponent.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
@@ -56,33 +58,56 @@ int32_t Now() {
     return G_Basic::timeGetTime();
 }
 
+bool Running() {
+    return G_Basic::ScreenState() == ScreenStates::STATE_GAME_RUN;
+}
+
 } // namespace
 
-int32_t clsPlayer::FallInterval(int32_t level) {
+PlayLoop::PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath)
+    : field_(field), score_(score), bgm_(bgm), scorePath_(std::move(scorePath)) {}
+
+void PlayLoop::KeysFrom(int32_t pIdx, KeySource& keys) {
+    keys_.at(pIdx) = &keys;
+}
+
+void PlayLoop::OpponentOf(int32_t pIdx, Opponent& opponent) {
+    opponents_.at(pIdx) = &opponent;
+}
+
+int32_t PlayLoop::FallInterval(int32_t level) {
     return level >= 0 && level < static_cast<int32_t>(kFallMs.size()) ? kFallMs[static_cast<size_t>(level)]
                                                                       : kFallMsTop;
 }
 
-int32_t clsPlayer::PlayerCount() const {
-    return gameType_ == clsRequire::GAME_2P ? 2 : 1;
+int32_t PlayLoop::PlayerCount() const {
+    return setup_.GameType == GameSetup::GAME_2P ? 2 : 1;
 }
 
 // No mode beyond Normal open (-1) plays Normal.
-int32_t clsPlayer::ModeChoice() const {
-    const int32_t mode = require_->CurMode();
+int32_t PlayLoop::ModeChoice() const {
+    const int32_t mode = setup_.Mode;
     return mode >= 0 && mode < static_cast<int32_t>(kModes.size()) ? mode : 0;
 }
 
-void clsPlayer::PlayGame() {
-    SetUpGame();
-    bool repaint = true;
-    while (G_Basic::ScreenState() != STATE_GAME_END)
-        repaint = PlayPass(repaint);
-    EndGame();
+int32_t PlayLoop::GoalLines() const {
+    return kGoalLines[static_cast<size_t>(setup_.Line & 3)];
 }
 
-void clsPlayer::SetUpGame() {
-    key_->InitKeyStatus();
+int32_t PlayLoop::Run(const GameSetup& setup) {
+    setup_ = setup;
+    entryRank_ = 0;
+    SetUpGame();
+    bool repaint = true;
+    while (G_Basic::ScreenState() != ScreenStates::STATE_GAME_END)
+        repaint = PlayPass(repaint);
+    EndGame();
+    return entryRank_;
+}
+
+void PlayLoop::SetUpGame() {
+    for (KeySource* keys : keys_)
+        keys->Reset();
     gameResult_ = RESULT_ENDED;
     for (PlayerClock& clock : clocks_) {
         clock.ClearStep = 0;
@@ -94,60 +119,60 @@ void clsPlayer::SetUpGame() {
         clock.Paused = false;
     }
     SetUpField();
-    musicAt_ = require_->CurMusic() > 0 ? Now() : INT32_MAX;
+    musicAt_ = setup_.Music > 0 ? Now() : INT32_MAX;
     G_Basic::WaitFor(kSetUpWait);
     const int32_t now = Now();
     for (int32_t p = 0; p < 2; ++p) {
         PlayerClock& clock = clocks_[static_cast<size_t>(p)];
-        clock.FallMs = FallInterval(require_->CurLV(p));
+        clock.FallMs = FallInterval(setup_.Level[static_cast<size_t>(p)]);
         clock.InputAt = now;
         clock.FallAt = now + clock.FallMs;
     }
-    G_Basic::SetScreenState(STATE_GAME_RUN);
+    G_Basic::SetScreenState(ScreenStates::STATE_GAME_RUN);
 }
 
-void clsPlayer::SetUpField() {
-    const int32_t level = require_->CurLV(0);
-    const int32_t hazard = require_->CurHazard(0);
-    switch (gameType_) {
-    case clsRequire::GAME_TYPE_A:
+void PlayLoop::SetUpField() {
+    const int32_t level = setup_.Level[0];
+    const int32_t hazard = setup_.Hazard[0];
+    switch (setup_.GameType) {
+    case GameSetup::GAME_TYPE_A:
         clearSteps_ = kModes[static_cast<size_t>(ModeChoice())].clearSteps;
-        field_->SetField(kModes[static_cast<size_t>(ModeChoice())].playMode, 0);
-        score_->GameInit();
-        score_->GameSetLv(level);
+        field_.SetField(kModes[static_cast<size_t>(ModeChoice())].playMode, 0);
+        score_.GameInit();
+        score_.GameSetLv(level);
         break;
-    case clsRequire::GAME_TYPE_B:
+    case GameSetup::GAME_TYPE_B:
         clearSteps_ = kNarrowSteps;
-        field_->SetField(clsField::PLAYMODE_TYPEB, kMissionLines);
-        score_->GameInit();
-        score_->GameSetLv(level);
-        score_->GameSetHz(hazard);
+        field_.SetField(clsField::PLAYMODE_TYPEB, kMissionLines);
+        score_.GameInit();
+        score_.GameSetLv(level);
+        score_.GameSetHz(hazard);
         break;
     default:
         clearSteps_ = kNarrowSteps;
-        field_->SetField(clsField::PLAYMODE_2PLAY, kGoalLines[static_cast<size_t>(require_->CurLine() & 3)]);
-        score_->GameInit();
-        for (int32_t p = 0; p < 2; ++p)
-            score_->GameSet2P(p, require_->CurLV(p), require_->CurHazard(p));
+        field_.SetField(clsField::PLAYMODE_2PLAY, GoalLines());
+        score_.GameInit();
+        for (size_t p = 0; p < 2; ++p)
+            score_.GameSet2P(static_cast<int32_t>(p), setup_.Level[p], setup_.Hazard[p]);
         break;
     }
-    field_->ClassScore(score_.get());
+    field_.ClassScore(&score_);
     for (int32_t p = 0; p < PlayerCount(); ++p) {
-        field_->SetNewPiece(p);
-        if (gameType_ != clsRequire::GAME_TYPE_A) field_->SetHazard(p, require_->CurHazard(p));
-        field_->PaintField(p, 0);
+        field_.SetNewPiece(p);
+        if (setup_.GameType != GameSetup::GAME_TYPE_A)
+            field_.SetHazard(p, setup_.Hazard[static_cast<size_t>(p)]);
+        field_.PaintField(p, 0);
     }
 }
 
-bool clsPlayer::PlayPass(bool repaint) {
+bool PlayLoop::PlayPass(bool repaint) {
     KeepMusicAlive();
     if (clocks_[0].Paused) {
         RunPause();
         // The pause screen covered the wells.
         repaint = true;
     }
-    G_Basic::SleepFor(1);
-    G_Basic::DoEvents();
+    WaitForPass();
     const int32_t now = Now();
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
@@ -162,21 +187,27 @@ bool clsPlayer::PlayPass(bool repaint) {
     return repaint;
 }
 
+// The one wait of a running game outside the pause; the window's key events come in here.
+void PlayLoop::WaitForPass() {
+    G_Basic::SleepFor(1);
+    G_Basic::DoEvents();
+}
+
 // A track that has ended starts again (or the next one, when cycling) within two seconds.
-void clsPlayer::KeepMusicAlive() {
+void PlayLoop::KeepMusicAlive() {
     if (Now() <= musicAt_) return;
-    bgm_->PlayBGM(require_->CurMusic(), false);
+    bgm_.PlayBGM(setup_.Music, false);
     musicAt_ += kMusicEvery;
 }
 
 // Every deadline moves on by the time paused, so nothing falls due because of the pause.
-void clsPlayer::RunPause() {
+void PlayLoop::RunPause() {
     const int32_t start = Now();
     for (int32_t tick = kPauseBlink; clocks_[0].Paused; ++tick) {
         G_Basic::WaitFor(kPauseTick);
-        field_->PaintPause((tick / kPauseBlink) % 2 == 1);
+        field_.PaintPause((tick / kPauseBlink) % 2 == 1);
     }
-    field_->PaintPause(false);
+    field_.PaintPause(false);
     const int32_t paused = Now() - start;
     for (PlayerClock& clock : clocks_) {
         clock.FallAt += paused;
@@ -185,40 +216,41 @@ void clsPlayer::RunPause() {
     }
 }
 
-// While a move or turn key is held, even against a wall, the drop keys are not read.
-bool clsPlayer::ReadKeys(int32_t pIdx, int32_t now) {
+// The key paces live here: a move, a turn and a soft-drop row each keep the well's keys unread
+// for their own time. While a move or turn key is held, even against a wall, the drop keys are not
+// read.
+bool PlayLoop::ReadKeys(int32_t pIdx, int32_t now) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
+    KeySource& keys = *keys_[static_cast<size_t>(pIdx)];
+    const KeySource::Held held = keys.Read(now);
     bool repaint = false;
     auto act = [&](int32_t arrows, int32_t pace, int32_t sound) {
-        if (!field_->MoveNowBlock(pIdx, arrows)) return;
+        if (!field_.MoveNowBlock(pIdx, arrows)) return;
         clock.InputAt = now + pace;
         dropPoint_ = 0;
-        bgm_->PlaySound(sound);
+        bgm_.PlaySound(sound);
         repaint = true;
     };
-    const bool left = key_->IsKeyDown(pIdx, clsKeyCtrl::TK_LEFT);
-    const bool right = key_->IsKeyDown(pIdx, clsKeyCtrl::TK_RIGHT);
-    const bool lturn = key_->IsKeyDown(pIdx, clsKeyCtrl::TK_LTURN);
-    const bool rturn = key_->IsKeyDown(pIdx, clsKeyCtrl::TK_RTURN);
-    if (left != right) act(left ? clsField::MOVE_LEFT : clsField::MOVE_RIGHT, kMovePace, clsBGM::SOUND_MOVE);
-    if (lturn != rturn)
-        act(lturn ? clsField::TURN_LEFT : clsField::TURN_RIGHT, kTurnPace, clsBGM::SOUND_TURN);
-    if (left || right || lturn || rturn) return repaint;
+    if (held.Left != held.Right)
+        act(held.Left ? clsField::MOVE_LEFT : clsField::MOVE_RIGHT, kMovePace, clsBGM::SOUND_MOVE);
+    if (held.LTurn != held.RTurn)
+        act(held.LTurn ? clsField::TURN_LEFT : clsField::TURN_RIGHT, kTurnPace, clsBGM::SOUND_TURN);
+    if (held.Left || held.Right || held.LTurn || held.RTurn) return repaint;
 
-    if (key_->IsKeyDown(pIdx, clsKeyCtrl::TK_DOWN)) {
-        if (field_->MoveNowBlock(pIdx, clsField::MOVE_DOWN)) {
+    if (held.Down) {
+        if (field_.MoveNowBlock(pIdx, clsField::MOVE_DOWN)) {
             clock.InputAt = now + kSoftDropPace;
             clock.FallAt = now + clock.FallMs;
             ++dropPoint_;
         } else {
-            key_->KeyLockDown(pIdx);
+            keys.LockDown();
             LandPiece(pIdx);
         }
         return true;
     }
-    if (key_->IsKeyDown(pIdx, clsKeyCtrl::TK_FALL)) {
-        key_->KeyLockFall(pIdx);
-        while (field_->MoveNowBlock(pIdx, clsField::MOVE_DOWN))
+    if (held.Fall) {
+        keys.LockFall();
+        while (field_.MoveNowBlock(pIdx, clsField::MOVE_DOWN))
             ++dropPoint_;
         LandPiece(pIdx);
         return true;
@@ -228,22 +260,22 @@ bool clsPlayer::ReadKeys(int32_t pIdx, int32_t now) {
 }
 
 // The next step is counted from the previous deadline, so a late step is caught up.
-bool clsPlayer::Gravity(int32_t pIdx, int32_t now) {
+bool PlayLoop::Gravity(int32_t pIdx, int32_t now) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
     if (clock.FallAt >= now || clock.ClearStep != 0) return false;
-    if (!field_->MoveNowBlock(pIdx, clsField::MOVE_DOWN)) LandPiece(pIdx);
+    if (!field_.MoveNowBlock(pIdx, clsField::MOVE_DOWN)) LandPiece(pIdx);
     clock.FallAt += clock.FallMs;
     return true;
 }
 
-void clsPlayer::PaintWells() {
+void PlayLoop::PaintWells() {
     for (int32_t p = 0; p < PlayerCount(); ++p)
-        field_->PaintField(p, clocks_[static_cast<size_t>(p)].ClearStep);
+        field_.PaintField(p, clocks_[static_cast<size_t>(p)].ClearStep);
 }
 
 // One step of the line-clear flash, and FinishLanding once the landing is dealt with. The
 // painter sees every step: a repaint is due whenever the step changed.
-bool clsPlayer::StepLanding(int32_t pIdx, int32_t now) {
+bool PlayLoop::StepLanding(int32_t pIdx, int32_t now) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
     bool repaint = false;
     if (clock.ClearStep != 0) {
@@ -266,134 +298,125 @@ bool clsPlayer::StepLanding(int32_t pIdx, int32_t now) {
 }
 
 // The player's keys stay off until the next piece has entered.
-void clsPlayer::LandPiece(int32_t pIdx) {
+void PlayLoop::LandPiece(int32_t pIdx) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
-    key_->KeyLockTotal(pIdx, true);
-    bgm_->PlaySound(clsBGM::SOUND_LAND);
-    const int32_t lines = field_->CheckClearLine(pIdx);
+    KeySource& keys = *keys_[static_cast<size_t>(pIdx)];
+    keys.LockAll(true);
+    bgm_.PlaySound(clsBGM::SOUND_LAND);
+    const int32_t lines = field_.CheckClearLine(pIdx);
     if (lines == 0) {
         clock.ClearDone = true;
-        key_->KeyLockTotal(pIdx, false);
+        keys.LockAll(false);
         return;
     }
-    bgm_->PlaySound(lines == 4 ? clsBGM::SOUND_TETRA : clsBGM::SOUND_LINECLEAR);
+    bgm_.PlaySound(lines == 4 ? clsBGM::SOUND_TETRA : clsBGM::SOUND_LINECLEAR);
     clock.ClearStep = 1;
     clock.ClearLines = lines;
     clock.StepAt = Now() + kFlashStep;
 }
 
-void clsPlayer::FinishLanding(int32_t pIdx) {
+void PlayLoop::FinishLanding(int32_t pIdx) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
     if (clock.ClearLines > 0) {
-        bgm_->PlaySound(clsBGM::SOUND_LINEFALL);
-        field_->LineClear(pIdx);
-        field_->PaintField(pIdx, 0);
+        bgm_.PlaySound(clsBGM::SOUND_LINEFALL);
+        field_.LineClear(pIdx);
+        field_.PaintField(pIdx, 0);
     }
-    if (gameType_ == clsRequire::GAME_2P)
-        score_->Game2p(pIdx, clock.ClearLines);
+    if (setup_.GameType == GameSetup::GAME_2P)
+        opponents_[static_cast<size_t>(pIdx)]->SendRows(clock.ClearLines);
     else
-        score_->GameAdd(clock.ClearLines, dropPoint_);
+        score_.GameAdd(clock.ClearLines, dropPoint_);
     dropPoint_ = 0;
     clock.ClearLines = 0;
-    switch (gameType_) {
-    case clsRequire::GAME_TYPE_A:
+    switch (setup_.GameType) {
+    case GameSetup::GAME_TYPE_A:
         if (ModeChoice() != kInfinity) RaiseLevel(pIdx);
         break;
-    case clsRequire::GAME_TYPE_B:
-        if (score_->LineCount() >= kMissionLines) ClearMission();
+    case GameSetup::GAME_TYPE_B:
+        if (score_.LineCount() >= kMissionLines) ClearMission();
         break;
     default:
         SettleBattle(pIdx);
         break;
     }
     NextPiece(pIdx);
-    field_->PaintField(pIdx, 0);
+    field_.PaintField(pIdx, 0);
 }
 
 // One level at most per landing, and none past the top.
-void clsPlayer::RaiseLevel(int32_t pIdx) {
-    const int32_t level = score_->ScoreLV(0);
-    if (score_->LineCount() / 10 <= level || level >= kTopLevel) return;
-    score_->GameSetLv(level + 1);
+void PlayLoop::RaiseLevel(int32_t pIdx) {
+    const int32_t level = score_.ScoreLV(0);
+    if (score_.LineCount() / 10 <= level || level >= kTopLevel) return;
+    score_.GameSetLv(level + 1);
     clocks_[static_cast<size_t>(pIdx)].FallMs = FallInterval(level + 1);
-    bgm_->PlaySound(clsBGM::SOUND_LEVELUP);
+    bgm_.PlaySound(clsBGM::SOUND_LEVELUP);
 }
 
-void clsPlayer::ClearMission() {
+void PlayLoop::ClearMission() {
     gameResult_ = RESULT_CLEARED;
-    G_Basic::SetScreenState(STATE_GAME_END);
-    bgm_->PlaySound(clsBGM::SOUND_CLEAR);
-    require_->RankEntry(score_->EntryScoreB(require_->CurLV(0), require_->CurHazard(0)));
-    score_->SaveScore(scorePath_);
+    G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
+    bgm_.PlaySound(clsBGM::SOUND_CLEAR);
+    entryRank_ = score_.EntryScoreB(setup_.Level[0], setup_.Hazard[0]);
+    score_.SaveScore(scorePath_);
 }
 
 // Rising rows owed to the player enter after the player's own landing, below the stack. A goal
 // reached in the pass that already decided the battle wins nothing more.
-void clsPlayer::SettleBattle(int32_t pIdx) {
-    const int32_t goalLines = kGoalLines[static_cast<size_t>(require_->CurLine() & 3)];
-    const int32_t goal = goalLines == 0 ? INT32_MAX : goalLines;
-    if (score_->LineCls2P(pIdx) < goal) {
-        const int32_t owed = score_->LineUps2P(pIdx);
+void PlayLoop::SettleBattle(int32_t pIdx) {
+    const int32_t goal = GoalLines() == 0 ? INT32_MAX : GoalLines();
+    Opponent& opponent = *opponents_[static_cast<size_t>(pIdx)];
+    if (score_.LineCls2P(pIdx) < goal) {
+        const int32_t owed = opponent.TakeRows();
         if (owed > 0) {
-            field_->LineLift(pIdx, owed);
-            score_->LineUps2P(pIdx, 0);
-            bgm_->PlaySound(clsBGM::SOUND_LINEUP);
+            field_.LineLift(pIdx, owed);
+            bgm_.PlaySound(clsBGM::SOUND_LINEUP);
         }
-    } else if (G_Basic::ScreenState() == STATE_GAME_RUN) {
+    } else if (Running() && opponent.ReportGoal()) {
         gameResult_ = pIdx + 1;
-        score_->Game2pWinner(pIdx);
-        bgm_->PlaySound(clsBGM::SOUND_CLEAR);
-        G_Basic::SetScreenState(STATE_GAME_END);
+        score_.Game2pWinner(pIdx);
+        bgm_.PlaySound(clsBGM::SOUND_CLEAR);
+        G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
     }
-    field_->PaintField(pIdx, 0);
+    field_.PaintField(pIdx, 0);
 }
 
 // A piece that cannot enter ends the game, unless it has just been won or cleared.
-void clsPlayer::NextPiece(int32_t pIdx) {
+void PlayLoop::NextPiece(int32_t pIdx) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
-    if (field_->SetNewPiece(pIdx)) {
+    if (field_.SetNewPiece(pIdx)) {
         const int32_t now = Now();
         clock.InputAt = now;
         clock.FallAt = now + clock.FallMs;
-        key_->KeyLockTotal(pIdx, false);
+        keys_[static_cast<size_t>(pIdx)]->LockAll(false);
         return;
     }
-    if (G_Basic::ScreenState() != STATE_GAME_RUN) return;
-    if (gameType_ == clsRequire::GAME_2P) {
+    if (!Running()) return;
+    if (setup_.GameType == GameSetup::GAME_2P) {
+        if (!opponents_[static_cast<size_t>(pIdx)]->ReportTopOut()) return;
         gameResult_ = 2 - pIdx;
-        score_->Game2pWinner(1 - pIdx);
+        score_.Game2pWinner(1 - pIdx);
     }
-    bgm_->PlaySound(clsBGM::SOUND_OVER);
-    G_Basic::SetScreenState(STATE_GAME_END);
+    bgm_.PlaySound(clsBGM::SOUND_OVER);
+    G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
 }
 
-void clsPlayer::EndGame() {
-    key_->KeyLockTotal(0, true);
-    key_->KeyLockTotal(1, true);
-    bgm_->StopBGM();
+void PlayLoop::EndGame() {
+    for (KeySource* keys : keys_)
+        keys->LockAll(true);
+    bgm_.StopBGM();
     if (gameResult_ != RESULT_CLEARED) {
         const int32_t loser = gameResult_ == RESULT_WIN_1P ? 1 : 0;
         for (int32_t row = 1; row <= kCurtainRows; ++row) {
-            field_->ExecGameover(loser, row);
-            field_->PaintField(loser, 0);
+            field_.ExecGameover(loser, row);
+            field_.PaintField(loser, 0);
             G_Basic::WaitFor(kCurtainRow);
         }
     }
     G_Basic::WaitFor(kResultWait);
-    key_->KeyLockTotal(0, false);
-    key_->KeyLockTotal(1, false);
-    if (gameType_ == clsRequire::GAME_TYPE_A) {
-        require_->RankEntry(score_->EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode));
-        score_->SaveScore(scorePath_);
+    for (KeySource* keys : keys_)
+        keys->LockAll(false);
+    if (setup_.GameType == GameSetup::GAME_TYPE_A) {
+        entryRank_ = score_.EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
+        score_.SaveScore(scorePath_);
     }
-    if (gameType_ == clsRequire::GAME_TYPE_B && gameResult_ == RESULT_ENDED) {
-        // Back to the mission setup, its cursor on the first section.
-        G_Basic::SetScreenState(STATE_SETUP_B);
-        for (int32_t n = 0; n < 4 && require_->CurIndex(0) != 0; ++n)
-            require_->SelectSection(0, +1);
-    } else {
-        bgm_->PlayBGM(0, true);
-        G_Basic::SetScreenState(STATE_TALLY);
-    }
-    PlayMain();
 }
