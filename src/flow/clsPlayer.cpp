@@ -3,6 +3,8 @@
 #include "flow/clsPlayer.h"
 
 #include "base/G_Basic.h"
+#include "flow/BattleTexts.h"
+#include "flow/NetworkOpponent.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
 #include "rules/HeldKeySource.h"
@@ -40,10 +42,21 @@ void clsPlayer::classKEY(clsKeyCtrl* key) {
     }
 }
 
+void clsPlayer::NetworkBattle(BattleSession* session) {
+    session_ = session;
+    network_ = session ? std::make_unique<NetworkOpponent>(*session, *field_, *score_) : nullptr;
+    if (network_)
+        loop_->OpponentOf(0, *network_);
+    else
+        loop_->OpponentOf(0, *opponents_[0]);
+    loop_->RemoteOf(1, network_.get());
+}
+
 void clsPlayer::ClsTerminate() {
     if (bgm_) bgm_->ClsTerminate();
     // The loop and its seams hold on to the objects below.
     loop_.reset();
+    network_.reset();
     opponents_ = {};
     heldKeys_ = {};
     bgm_.reset();
@@ -141,7 +154,12 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
 
 void clsPlayer::PlayGame() {
     require_->RankEntry(loop_->Run(ChosenSetup()));
-    if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
+    if (loop_->GameResult() == RESULT_ABANDONED) {
+        // The other side is gone: say why and go back to the battle's setup, no win counted.
+        G_Basic::MsgBox(BattleTexts::Ended(*session_), BattleTexts::Caption(), Host::Buttons::Ok,
+                        Host::Icon::Warning);
+        G_Basic::SetScreenState(STATE_SETUP_2P);
+    } else if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
         // Back to the mission setup, its cursor on the first section.
         G_Basic::SetScreenState(STATE_SETUP_B);
         for (int32_t n = 0; n < 4 && require_->CurIndex(0) != 0; ++n)

@@ -17,8 +17,10 @@ class clsKeyCtrl;
 class clsRequire;
 class clsScore;
 class clsSP;
+class BattleSession;
 class HeldKeySource;
 class LocalOpponent;
+class NetworkOpponent;
 
 // PlayMain draws or runs whatever belongs to the current screen state; KeyPush turns each key
 // event of the window into the action of that state. The demo, a game and the result tally run
@@ -33,6 +35,7 @@ class clsPlayer : public ScreenStates {
     static constexpr int32_t RESULT_WIN_1P = PlayLoop::RESULT_WIN_1P;
     static constexpr int32_t RESULT_WIN_2P = PlayLoop::RESULT_WIN_2P;
     static constexpr int32_t RESULT_CLEARED = PlayLoop::RESULT_CLEARED;
+    static constexpr int32_t RESULT_ABANDONED = PlayLoop::RESULT_ABANDONED;
 
     // Loads the record file from the program folder (clearing the records when it cannot be
     // loaded), then creates the field, the setup selection and the sound player.
@@ -68,6 +71,9 @@ class clsPlayer : public ScreenStates {
     clsBGM* BGM() const { return bgm_.get(); }
     // The play loop, where another key source or opponent may be seated for a well.
     PlayLoop& Loop() const { return *loop_; }
+    // Battles against another computer through this session (not owned), until it is null
+    // again: well 0 is played here and well 1 shows the other side's.
+    void NetworkBattle(BattleSession* session);
 
     // Milliseconds per gravity row at a level.
     static int32_t FallInterval(int32_t level) { return PlayLoop::FallInterval(level); }
@@ -105,6 +111,8 @@ class clsPlayer : public ScreenStates {
     std::unique_ptr<PlayLoop> loop_;
     std::array<std::unique_ptr<HeldKeySource>, 2> heldKeys_;
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
+    BattleSession* session_ = nullptr;
+    std::unique_ptr<NetworkOpponent> network_;
 
     int32_t menuCursor_ = 0;
     bool keyWaiting_ = false;

@@ -8,6 +8,7 @@
 #include "base/ScreenStates.h"
 #include "rules/KeySource.h"
 #include "rules/Opponent.h"
+#include "rules/RemoteWell.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
@@ -176,14 +177,14 @@ bool PlayLoop::PlayPass(bool repaint) {
     const int32_t now = Now();
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
-        if (clock.ClearStep == 0 && clock.InputAt < now) repaint |= ReadKeys(p, now);
+        if (PlayedHere(p) && clock.ClearStep == 0 && clock.InputAt < now) repaint |= ReadKeys(p, now);
     }
     for (int32_t p = 0; p < PlayerCount(); ++p)
-        repaint |= Gravity(p, now);
+        repaint |= PlayedHere(p) ? Gravity(p, now) : FollowRemote(p, now);
     if (repaint) PaintWells();
     repaint = false;
     for (int32_t p = 0; p < 2; ++p)
-        repaint |= StepLanding(p, now);
+        if (PlayedHere(p)) repaint |= StepLanding(p, now);
     return repaint;
 }
 
@@ -266,6 +267,31 @@ bool PlayLoop::Gravity(int32_t pIdx, int32_t now) {
     if (!field_.MoveNowBlock(pIdx, clsField::MOVE_DOWN)) LandPiece(pIdx);
     clock.FallAt += clock.FallMs;
     return true;
+}
+
+bool PlayLoop::FollowRemote(int32_t pIdx, int32_t now) {
+    RemoteWell& remote = *remotes_[static_cast<size_t>(pIdx)];
+    const bool changed = remote.Refresh(now);
+    if (!Running()) return changed;
+    switch (remote.Decided()) {
+    case RemoteWell::Decision::Open:
+        return changed;
+    case RemoteWell::Decision::TheyWon:
+        gameResult_ = pIdx + 1;
+        score_.Game2pWinner(pIdx);
+        bgm_.PlaySound(clsBGM::SOUND_OVER);
+        break;
+    case RemoteWell::Decision::WeWon:
+        gameResult_ = 2 - pIdx;
+        score_.Game2pWinner(1 - pIdx);
+        bgm_.PlaySound(clsBGM::SOUND_CLEAR);
+        break;
+    case RemoteWell::Decision::Abandoned:
+        gameResult_ = RESULT_ABANDONED;
+        break;
+    }
+    G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
+    return changed;
 }
 
 void PlayLoop::PaintWells() {
@@ -404,7 +430,8 @@ void PlayLoop::EndGame() {
     for (KeySource* keys : keys_)
         keys->LockAll(true);
     bgm_.StopBGM();
-    if (gameResult_ != RESULT_CLEARED) {
+    // When the other side is gone there is nobody to lower the curtain on or to wait for.
+    if (gameResult_ != RESULT_CLEARED && gameResult_ != RESULT_ABANDONED) {
         const int32_t loser = gameResult_ == RESULT_WIN_1P ? 1 : 0;
         for (int32_t row = 1; row <= kCurtainRows; ++row) {
             field_.ExecGameover(loser, row);
@@ -412,7 +439,7 @@ void PlayLoop::EndGame() {
             G_Basic::WaitFor(kCurtainRow);
         }
     }
-    G_Basic::WaitFor(kResultWait);
+    if (gameResult_ != RESULT_ABANDONED) G_Basic::WaitFor(kResultWait);
     for (KeySource* keys : keys_)
         keys->LockAll(false);
     if (setup_.GameType == GameSetup::GAME_TYPE_A) {
