@@ -27,15 +27,13 @@ class EnetLink : public NetLink {
     EnetLink(const EnetLink&) = delete;
     EnetLink& operator=(const EnetLink&) = delete;
 
-    // The port this side is bound to.
-    uint16_t Port() const;
-
     void Send(std::span<const uint8_t> message) override;
     std::optional<std::vector<uint8_t>> Receive() override;
     Status State() override;
     Reason Why() const override { return reason_; }
     void Close() override;
     Traffic Counts() const override;
+    uint16_t Port() const override;
 
   private:
     explicit EnetLink(ENetHost* host);

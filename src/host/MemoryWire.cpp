@@ -34,6 +34,7 @@ class MemoryLink : public NetLink {
         wire_.Close(side_);
     }
     Traffic Counts() const override { return wire_.Counts(side_); }
+    uint16_t Port() const override { return 0; }
 
   private:
     MemoryWire& wire_;

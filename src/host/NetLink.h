@@ -35,4 +35,6 @@ class NetLink {
     virtual void Close() = 0;
     // Bytes on the wire so far, each way, as far as the link can tell.
     virtual Traffic Counts() const = 0;
+    // The port this side is bound to; 0 where there is none.
+    virtual uint16_t Port() const = 0;
 };
