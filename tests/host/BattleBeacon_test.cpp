@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include <filesystem>
 
 #include "UdpRelay.h"
 
@@ -59,6 +66,84 @@ TEST(BattleBeacon, LocalAddressesEndWithLoopback) {
     const auto addresses = BattleBeacon::LocalAddresses();
     ASSERT_FALSE(addresses.empty());
     EXPECT_EQ(addresses.back().rfind("127.", 0), 0u);
+}
+
+// Two network namespaces of the test's own, joined by a veth pair: only there may a broadcast go.
+class TwoNamespaces {
+  public:
+    TwoNamespaces() {
+        const std::string tag = std::to_string(getpid());
+        host_ = "fk-host-" + tag;
+        guest_ = "fk-guest-" + tag;
+        const std::string a = "fkh" + tag, b = "fkg" + tag;
+        ok_ =
+            Run("ip netns add " + host_) && Run("ip netns add " + guest_) &&
+            Run("ip link add " + a + " netns " + host_ + " type veth peer name " + b + " netns " + guest_) &&
+            Run("ip -n " + host_ + " addr add 10.226.0.1/24 broadcast 10.226.0.255 dev " + a) &&
+            Run("ip -n " + guest_ + " addr add 10.226.0.2/24 broadcast 10.226.0.255 dev " + b) &&
+            Run("ip -n " + host_ + " link set " + a + " up") &&
+            Run("ip -n " + guest_ + " link set " + b + " up");
+    }
+    ~TwoNamespaces() {
+        Run("ip netns del " + host_);
+        Run("ip netns del " + guest_);
+    }
+    bool Ok() const { return ok_; }
+    // Runs body in a child process that has entered the namespace; the child's exit status.
+    template <typename Body> pid_t Spawn(bool inHost, Body body) {
+        const pid_t child = fork();
+        if (child != 0) return child;
+        const int fd = open(("/var/run/netns/" + (inHost ? host_ : guest_)).c_str(), O_RDONLY);
+        if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) _exit(3);
+        _exit(body());
+    }
+    static bool Gone(const std::string& name) { return !std::filesystem::exists("/var/run/netns/" + name); }
+    std::string host_, guest_;
+
+  private:
+    static bool Run(const std::string& command) {
+        return std::system((command + " 2>/dev/null").c_str()) == 0;
+    }
+    bool ok_ = false;
+};
+
+TEST(BattleBeacon, ABroadcastQueryInsideTwoNamespacesFindsTheBattleWithinASecond) {
+    if (geteuid() != 0) GTEST_SKIP() << "network namespaces need the superuser";
+    std::string hostName, guestName;
+    int status = -1;
+    {
+        TwoNamespaces ns;
+        ASSERT_TRUE(ns.Ok()) << "could not make the namespaces";
+        hostName = ns.host_;
+        guestName = ns.guest_;
+        const pid_t answering = ns.Spawn(true, [] {
+            auto beacon = BattleBeacon::Answer(26027, 26026);
+            if (!beacon) return 4;
+            for (int n = 0; n < 3000; ++n) {
+                beacon->Service();
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+            return 0;
+        });
+        std::this_thread::sleep_for(milliseconds(100));
+        const pid_t asking = ns.Spawn(false, [] {
+            auto beacon = BattleBeacon::Ask("10.226.0.255", 26027);
+            if (!beacon) return 4;
+            const auto end = std::chrono::steady_clock::now() + milliseconds(1000);
+            while (beacon->Battles().empty() && std::chrono::steady_clock::now() < end) {
+                beacon->Service();
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+            const bool found = beacon->Battles() == std::vector<BattleBeacon::Battle>{{"10.226.0.1", 26026}};
+            return found ? 0 : 5;
+        });
+        waitpid(asking, &status, 0);
+        kill(answering, SIGTERM);
+        waitpid(answering, nullptr, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(TwoNamespaces::Gone(hostName));
+    EXPECT_TRUE(TwoNamespaces::Gone(guestName));
 }
 
 } // namespace
