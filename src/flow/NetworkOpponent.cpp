@@ -1,6 +1,7 @@
 // NetworkOpponent: rows, ends and the shown well of a battle across the network.
 #include "flow/NetworkOpponent.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/G_Basic.h"
@@ -105,8 +106,4 @@ RemoteWell::Decision NetworkOpponent::Decided() {
     const auto verdict = session_.Verdict();
     if (!verdict) return Decision::Open;
     return *verdict ? Decision::WeWon : Decision::TheyWon;
-}
-
-int32_t NetworkOpponent::NextRefresh(int32_t now) {
-    return now + BattleSession::SNAPSHOT_MS / 2;
 }

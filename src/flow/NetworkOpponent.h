@@ -26,7 +26,6 @@ class NetworkOpponent : public Opponent, public RemoteWell {
 
     bool Refresh(int32_t now) override;
     Decision Decided() override;
-    int32_t NextRefresh(int32_t now) override;
 
   private:
     // Sends our end and waits for the verdict; true when it says we won.

@@ -145,7 +145,8 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
         key_->SetKeyPress(plIndex, KeyNumber, UpDown);
         break;
     case clsKeyCtrl::TK_ESC:
-        loop_->Pause(true);
+        // The other computer's game goes on: a battle across the network has no pause.
+        if (!network_) loop_->Pause(true);
         break;
     default:
         break;

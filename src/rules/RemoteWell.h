@@ -17,6 +17,4 @@ class RemoteWell {
     // How the battle stands from the other side: still open, won by one side, or abandoned
     // because the other side is gone (then nobody wins).
     virtual Decision Decided() = 0;
-    // The latest time the loop should next refresh, so that the other side is heard promptly.
-    virtual int32_t NextRefresh(int32_t now) = 0;
 };

@@ -8,11 +8,17 @@
 
 namespace {
 
-TEST(BattleTexts, AnotherVersionIsNamedBesideOurs) {
+// Both ends of a wire in virtual time: a session of ours on one, the test's raw peer on the other.
+struct Ends {
     int32_t now = 0;
-    MemoryWire wire([&now] { return now; }, {0, 0});
-    auto peer = wire.End(1);
-    auto ours = wire.End(0);
+    MemoryWire wire{[this] { return now; }, {0, 0}};
+    std::unique_ptr<NetLink> peer = wire.End(1);
+    std::unique_ptr<NetLink> ours = wire.End(0);
+};
+
+TEST(BattleTexts, AnotherVersionIsNamedBesideOurs) {
+    Ends e;
+    auto& [now, wire, peer, ours] = e;
     BattleSession session(*ours, BattleSession::Role::Guest, now);
     peer->Send(BattleCodec::Encode(BattleMessage::Hello{7, "0.9.1"}));
     session.Update(++now);
@@ -24,10 +30,8 @@ TEST(BattleTexts, AnotherVersionIsNamedBesideOurs) {
 }
 
 TEST(BattleTexts, OnlyATroubleGetsAMessage) {
-    int32_t now = 0;
-    MemoryWire wire([&now] { return now; }, {0, 0});
-    auto peer = wire.End(1);
-    auto ours = wire.End(0);
+    Ends e;
+    auto& [now, wire, peer, ours] = e;
     BattleSession session(*ours, BattleSession::Role::Host, now);
     session.Update(++now);
     EXPECT_EQ(BattleTexts::Ended(session), "");

@@ -91,8 +91,13 @@ TEST_F(NetworkBattleTest, RowsCrossOnceAndTheirTopOutIsOurWin) {
               << links[1]->Counts().bytesSent / seconds << "\n";
 }
 
+// Esc pauses nothing here: the other computer's game goes on.
 TEST_F(NetworkBattleTest, OurTopOutIsAgreedAndTheirWin) {
-    host.CallAt(S + 100, [&] { ReadyToTopOut(0); });
+    host.KeyPressAt(S + 50, Keys::ESC);
+    host.CallAt(S + 100, [&] {
+        EXPECT_FALSE(player->Clock(0).Paused);
+        ReadyToTopOut(0);
+    });
     host.KeyPressAt(S + 110, Keys::P1_FALL);
     host.CallAt(S + 2500, [&] {
         EXPECT_EQ(player->GameResult(), clsPlayer::RESULT_WIN_2P);

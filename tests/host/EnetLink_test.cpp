@@ -28,13 +28,15 @@ template <typename Done> milliseconds PollUntil(NetLink& a, NetLink& b, millisec
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
 }
 
-// A host on loopback and a guest joined to it, directly or through a port of the test's choice.
+// A host on loopback and a guest joined to it, directly or through a relay with a delay (0 and
+// up) and a loss.
 struct Pair {
-    explicit Pair(uint16_t through = 0) {
+    explicit Pair(int delayMs = -1, double loss = 0) {
         NetLink::Reason why{};
         host = EnetLink::Listen("127.0.0.1", 0, why);
         EXPECT_TRUE(host) << static_cast<int>(why);
-        guest = EnetLink::Connect("127.0.0.1", through ? through : host->Port(), why);
+        if (delayMs >= 0) relay = std::make_unique<UdpRelay>(host->Port(), delayMs, loss);
+        guest = EnetLink::Connect("127.0.0.1", relay ? relay->Port() : host->Port(), why);
         EXPECT_TRUE(guest) << static_cast<int>(why);
     }
     bool Connect() {
@@ -45,6 +47,7 @@ struct Pair {
         return host->State() == NetLink::Status::Connected && guest->State() == NetLink::Status::Connected;
     }
     std::unique_ptr<EnetLink> host;
+    std::unique_ptr<UdpRelay> relay;
     std::unique_ptr<EnetLink> guest;
 };
 
@@ -88,17 +91,12 @@ TEST(EnetLink, MessagesCrossBothWaysInOrder) {
 }
 
 TEST(EnetLink, ThroughADelayingLossyRelayEveryMessageArrivesOnce) {
-    NetLink::Reason why{};
-    auto host = EnetLink::Listen("127.0.0.1", 0, why);
-    ASSERT_TRUE(host);
-    UdpRelay relay(host->Port(), 80, 0.05);
-    Pair p(relay.Port());
-    p.host = std::move(host);
+    Pair p(80, 0.05);
     ASSERT_TRUE(p.Connect());
     std::vector<int> atHost, atGuest;
     Exchange(p, 300, atHost, atGuest);
     ExpectAllInOrder(atHost, atGuest, 300);
-    EXPECT_GT(relay.Dropped(), 0);
+    EXPECT_GT(p.relay->Dropped(), 0);
 }
 
 TEST(EnetLink, AGoodbyeIsNoticedAtOnce) {
@@ -112,14 +110,9 @@ TEST(EnetLink, AGoodbyeIsNoticedAtOnce) {
 }
 
 TEST(EnetLink, APeerFallenSilentIsTakenForGoneInTime) {
-    NetLink::Reason why{};
-    auto host = EnetLink::Listen("127.0.0.1", 0, why);
-    ASSERT_TRUE(host);
-    UdpRelay relay(host->Port(), 0, 0);
-    Pair p(relay.Port());
-    p.host = std::move(host);
+    Pair p(0, 0);
     ASSERT_TRUE(p.Connect());
-    relay.Cut();
+    p.relay->Cut();
     const milliseconds took = PollUntil(*p.host, *p.guest, milliseconds(6000), [&] {
         return p.host->State() == NetLink::Status::Closed && p.guest->State() == NetLink::Status::Closed;
     });
