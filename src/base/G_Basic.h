@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "host/Catalog.h"
 #include "host/Host.h"
 
 // The one program-wide module. Every wait that lets window events in lives here, so the places
@@ -24,6 +27,22 @@ class G_Basic {
         Host* previous_;
     };
     static Host& host() { return *host_; }
+
+    // Every text a player sees goes through Tr, written in the original Japanese, which is also
+    // its key in the catalogs under po/: Tr("キー設定を変更"). Without a catalog, or for a text
+    // the catalog lacks, the original stands.
+    static std::string Tr(std::string_view original) { return catalog_.Text(original); }
+    // Puts a language's catalog in place for as long as the scope lives (the run, or one test).
+    class CatalogScope {
+      public:
+        explicit CatalogScope(Catalog catalog) : previous_(std::exchange(catalog_, std::move(catalog))) {}
+        ~CatalogScope() { catalog_ = std::move(previous_); }
+        CatalogScope(const CatalogScope&) = delete;
+        CatalogScope& operator=(const CatalogScope&) = delete;
+
+      private:
+        Catalog previous_;
+    };
 
     // The screen state of the state machine; only start-up, the player controller and the
     // play loop write it.
@@ -49,6 +68,7 @@ class G_Basic {
     static Host::Answer MsgBox(const std::string& text, const std::string& caption,
                                Host::Buttons buttons = Host::Buttons::Ok,
                                Host::Icon icon = Host::Icon::None) {
+        host_->SetButtonLabels({Tr("OK"), Tr("はい"), Tr("いいえ")});
         return host_->MessageBox(text, caption, buttons, icon);
     }
 
@@ -61,6 +81,7 @@ class G_Basic {
 
   private:
     static inline Host* host_ = nullptr;
+    static inline Catalog catalog_{};
     static inline int32_t screenState_ = 0;
     static inline std::mt19937 random_{};
 };

@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
+#include "settings/Language.h"
 
 ModuleMain::ModuleMain(Host& host) : hostScope_(host), form_(*this) {}
 
@@ -33,6 +34,8 @@ int ModuleMain::Main() {
 
 void ModuleMain::StartObjects() {
     G_Basic::SetScreenState(clsPlayer::STATE_STARTUP);
+    // Before anything that may show a text: loading the records may already put up a box.
+    catalogScope_ = std::make_unique<G_Basic::CatalogScope>(Language::Chosen(G_Basic::DataPath()));
     sp_ = std::make_unique<clsSP>();
     std::array<Surface*, 10> surfaces{};
     form_.SetPictureBox(surfaces);

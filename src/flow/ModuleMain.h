@@ -32,6 +32,8 @@ class ModuleMain {
     // The host is handed out from here for as long as the program runs.
     G_Basic::HostScope hostScope_;
     FormMain form_;
+    // The player's language, chosen at start-up for the whole run.
+    std::unique_ptr<G_Basic::CatalogScope> catalogScope_;
     // The program-wide objects, released by TerminateObjects.
     std::unique_ptr<clsSP> sp_;
     std::unique_ptr<clsKeyCtrl> keyCtrl_;

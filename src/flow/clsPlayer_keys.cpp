@@ -158,18 +158,18 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
     } else if (KeyCode == kKeySpace) {
         keyWaiting_ = true;
     } else if (KeyCode == kKeyEsc) {
-        if (G_Basic::MsgBox("変更前の状態に戻しますか?", "確認", Host::Buttons::YesNo, Host::Icon::Warning) ==
-            Host::Answer::Yes)
+        if (G_Basic::MsgBox(G_Basic::Tr("変更前の状態に戻しますか?"), G_Basic::Tr("確認"),
+                            Host::Buttons::YesNo, Host::Icon::Warning) == Host::Answer::Yes)
             key_->LoadKeyMap();
     } else if (KeyCode == kKeyEnter) {
         if (key_->IsEnableKeyMap()) {
-            G_Basic::MsgBox("キー情報を変更しました。", "変更完了");
+            G_Basic::MsgBox(G_Basic::Tr("キー情報を変更しました。"), G_Basic::Tr("変更完了"));
             key_->SaveKeyMap();
             menuCursor_ = kTitleKeyConfigItem;
             G_Basic::SetScreenState(STATE_TITLE);
         } else {
-            G_Basic::MsgBox("重複しているキーがあります", "無効な設定", Host::Buttons::Ok,
-                            Host::Icon::Warning);
+            G_Basic::MsgBox(G_Basic::Tr("重複しているキーがあります"), G_Basic::Tr("無効な設定"),
+                            Host::Buttons::Ok, Host::Icon::Warning);
         }
     } else {
         return;

@@ -30,6 +30,13 @@ class Host {
         int height = 0;
     };
 
+    // The words on a message box's buttons, in the player's language.
+    struct ButtonLabels {
+        std::string ok = "OK";
+        std::string yes = "はい";
+        std::string no = "いいえ";
+    };
+
     virtual ~Host() = default;
 
     // Gamepad commands, in the order of the game keys TK_LEFT .. TK_ESC.
@@ -42,6 +49,7 @@ class Host {
     // Window events reach this receiver, only from inside DoEvents or WaitEvents.
     void SetEvents(HostEvents* events) { events_ = events; }
     void SetPadKeys(PadKeys keys) { padKeys_ = std::move(keys); }
+    void SetButtonLabels(ButtonLabels labels) { buttonLabels_ = std::move(labels); }
     // Asks the window to close, as its frame's close button does; does not return normally.
     void CloseWindow();
 
@@ -92,8 +100,10 @@ class Host {
   protected:
     HostEvents* Events() const { return events_; }
     const PadKeys& PadKeyMap() const { return padKeys_; }
+    const ButtonLabels& Labels() const { return buttonLabels_; }
 
   private:
     HostEvents* events_ = nullptr;
     PadKeys padKeys_;
+    ButtonLabels buttonLabels_;
 };

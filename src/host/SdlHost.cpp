@@ -182,10 +182,10 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
         if (c != '\r') body += c;
     const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
                                           SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                                      static_cast<int>(Answer::Ok), "OK"};
+                                      static_cast<int>(Answer::Ok), Labels().ok.c_str()};
     const SDL_MessageBoxButtonData yesNo[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::No), "いいえ"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Answer::Yes), "はい"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::No), Labels().no.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Answer::Yes), Labels().yes.c_str()},
     };
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if (icon == Icon::Warning) flags = SDL_MESSAGEBOX_WARNING;

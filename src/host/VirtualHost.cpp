@@ -96,7 +96,9 @@ void VirtualHost::WaitEvents() {
 
 Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                                      Icon icon) {
-    boxes_.push_back({text, caption, buttons, icon});
+    const ButtonLabels& l = Labels();
+    boxes_.push_back({text, caption, buttons, icon,
+                      buttons == Buttons::Ok ? std::vector{l.ok} : std::vector{l.yes, l.no}});
     if (answers_.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     const std::optional<Answer> answer = answers_.front();
     answers_.pop_front();

@@ -23,6 +23,8 @@ class VirtualHost : public Host {
         std::string caption;
         Buttons buttons;
         Icon icon;
+        // The words on its buttons, in order.
+        std::vector<std::string> labels;
     };
 
     explicit VirtualHost(std::string programFolder, uint32_t seed = 20061213);

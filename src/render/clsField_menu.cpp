@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/G_Basic.h"
 #include "flow/clsRequire.h"
 #include "render/NumberText.h"
 #include "render/clsSP.h"
@@ -104,12 +105,12 @@ void clsField::PaintSelectBaseTop() {
     sp_->WallIndex(kMenuWall);
     sp_->PaintWall();
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 200, 65, 240, 350);
-    sp_->PaintStringEX(kYellow, "エンドレススタイル", 260, 120, 9);
-    sp_->PaintStringEX(kYellow, "ミッションスタイル", 260, 190, 9);
-    sp_->PaintStringEX(kYellow, "2人用バトルスタイル", 260, 260, 9);
-    sp_->PaintStringEX(kYellow, "キー設定を変更", 245, 330, 9);
-    sp_->PaintStringEX(kBlue, "[F2]も可", 345, 330, 9);
-    sp_->PaintStringEX(kCredit, "falKRIM 2026  落ち物パズル", 390, 470, 8);
+    sp_->PaintStringEX(kYellow, G_Basic::Tr("エンドレススタイル"), 260, 120, 9);
+    sp_->PaintStringEX(kYellow, G_Basic::Tr("ミッションスタイル"), 260, 190, 9);
+    sp_->PaintStringEX(kYellow, G_Basic::Tr("2人用バトルスタイル"), 260, 260, 9);
+    sp_->PaintStringEX(kYellow, G_Basic::Tr("キー設定を変更"), 245, 330, 9);
+    sp_->PaintStringEX(kBlue, G_Basic::Tr("[F2]も可"), 345, 330, 9);
+    sp_->PaintStringEX(kCredit, G_Basic::Tr("falKRIM 2026  落ち物パズル"), 390, 470, 8);
 }
 
 void clsField::PaintSelectTop(int32_t Index) {

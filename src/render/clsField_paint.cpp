@@ -12,8 +12,6 @@ namespace {
 
 constexpr Color kWhite{255, 255, 255};
 constexpr Color kOrange{255, 128, 51};
-constexpr const char* kInvitation = "Push key to play the falKRIM !!";
-constexpr const char* kRemaining = "あと";
 constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
 
 // Right-aligned in a field of `columns` characters (0 for plain digits).
@@ -37,7 +35,7 @@ void PaintMissionPanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32
     PaintNumber(sp, score.ScoreHazard(0), 0, x + 54, y + 72, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 100);
     PaintNumber(sp, std::max(0, lineGoal - score.LineCount()), 3, x + 30, y + 117, 16);
-    sp.PaintStringEX(kOrange, kRemaining, x + 10, y + 123, 9);
+    sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 123, 9);
 }
 
 // With a line goal the panel counts down the lines still to clear; without one it counts up.
@@ -48,7 +46,7 @@ void PaintBattlePanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_
     PaintNumber(sp, score.ScoreHazard(p + 1), 0, x + 54, y + 67, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 90);
     if (lineGoal > 0) {
-        sp.PaintStringEX(kOrange, kRemaining, x + 10, y + 113, 9);
+        sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 113, 9);
         PaintNumber(sp, std::max(0, lineGoal - score.LineCls2P(p)), 3, x + 30, y + 107, 16);
     } else {
         PaintNumber(sp, score.LineCls2P(p), 3, x + 30, y + 107, 16);
@@ -75,7 +73,8 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     maps_[static_cast<size_t>(p)].PaintMap(clsCount);
     if (playMode_ == PLAYMODE_DEMO) {
         // Shown six counts out of eight once the demo has run a while, so that it blinks.
-        if (clsCount > 40 && clsCount % 8 >= 2) sp_->PaintStringEX(kWhite, kInvitation, 140, 440, 16);
+        if (clsCount > 40 && clsCount % 8 >= 2)
+            sp_->PaintStringEX(kWhite, G_Basic::Tr("Push key to play the falKRIM !!"), 140, 440, 16);
         sp_->Flip();
         return;
     }

@@ -1,7 +1,8 @@
 // Painting of the key configuration screen.
 #include <array>
-#include <string_view>
+#include <string>
 
+#include "base/G_Basic.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
 
@@ -17,10 +18,11 @@ constexpr int32_t kRows = 9;
 
 // Row labels by slot of the first column; the second column repeats rows 0 to 6. The blanks,
 // full-width and half-width, line the arrows and words up.
-constexpr std::array<std::string_view, kRows> kRowLabels{
-    " ←左移動",      "　 右移動→", " ↑上移動", " 　下移動↓",  "←左回転(進む)",
-    "右回転(戻る)→", "　　落下",   "　　決定", " キャンセル",
-};
+std::array<std::string, kRows> RowLabels() {
+    return {G_Basic::Tr(" ←左移動"),   G_Basic::Tr("　 右移動→"),    G_Basic::Tr(" ↑上移動"),
+            G_Basic::Tr(" 　下移動↓"), G_Basic::Tr("←左回転(進む)"), G_Basic::Tr("右回転(戻る)→"),
+            G_Basic::Tr("　　落下"),   G_Basic::Tr("　　決定"),      G_Basic::Tr(" キャンセル")};
+}
 
 } // namespace
 
@@ -35,13 +37,14 @@ void clsKeyCtrl::PaintConfigFrame() {
     sp_->WallIndex(kMenuWall);
     sp_->PaintWall();
     sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 40, 40, 560, 400);
-    sp_->PaintStringEX(kSky, "[↑][↓]で選択  [Space]キー変更", 60, 400, 10);
-    sp_->PaintStringEX(kSky, "[Enter]設定を保存して終了", 350, 400, 10);
-    sp_->PaintStringEX(kSky, "[Esc]変更せずに戻る", 350, 420, 10);
+    sp_->PaintStringEX(kSky, G_Basic::Tr("[↑][↓]で選択  [Space]キー変更"), 60, 400, 10);
+    sp_->PaintStringEX(kSky, G_Basic::Tr("[Enter]設定を保存して終了"), 350, 400, 10);
+    sp_->PaintStringEX(kSky, G_Basic::Tr("[Esc]変更せずに戻る"), 350, 420, 10);
     sp_->PaintStringEX(kPaleYellow, "1-Player", 295, 50, 12);
     sp_->PaintStringEX(kPaleYellow, "2-Player", 435, 50, 12);
+    const std::array<std::string, kRows> rows = RowLabels();
     for (int32_t r = 0; r < kRows; ++r)
-        sp_->PaintStringEX(kWhite, kRowLabels[static_cast<size_t>(r)], 80, 80 + 35 * r, 12);
+        sp_->PaintStringEX(kWhite, rows[static_cast<size_t>(r)], 80, 80 + 35 * r, 12);
 }
 
 // While waiting for a key the slot under the cursor shows the prompt instead of its key's name.
@@ -49,7 +52,7 @@ void clsKeyCtrl::PaintSlot(int32_t slot, int32_t cur, bool isWait) {
     const int32_t x = 140 * (slot / kRows), y = 35 * (slot % kRows);
     if (slot == cur) sp_->PaintTexture(clsSP::TEXTURE_ARROW, 285 + x, 75 + y);
     if (slot == cur && isWait) {
-        sp_->PaintStringEX(kGreen, "[キーを押す]", 310 + x, 80 + y, 10);
+        sp_->PaintStringEX(kGreen, G_Basic::Tr("[キーを押す]"), 310 + x, 80 + y, 10);
         return;
     }
     const size_t i = static_cast<size_t>(slot);

@@ -11,10 +11,15 @@
 namespace {
 
 constexpr const char* kCaption = "Falkrim2";
-constexpr const char* kNotFound = "スコアデータが見つかりません";
-constexpr const char* kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+std::string NotFound() {
+    return G_Basic::Tr("スコアデータが見つかりません");
+}
+std::string CannotWrite() {
+    return G_Basic::Tr("スコアデータを書き込めません") + "\r\n" +
+           G_Basic::Tr("(開いている場合は閉じてください)");
+}
 std::string Damaged(int type) {
-    return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました";
+    return "TYPE-" + std::to_string(type) + ":" + G_Basic::Tr("スコアデータが破損しました");
 }
 
 constexpr int32_t kUnpackBuffer = 4096;
@@ -124,7 +129,7 @@ void clsScore::SaveScore(const std::string& FilePath) {
         damagedFile_.clear();
     }
     const std::string line = EncodeRecords();
-    if (line.empty() || !AtomicFile::Write(FilePath, line + "\r\n")) Report(kCannotWrite);
+    if (line.empty() || !AtomicFile::Write(FilePath, line + "\r\n")) Report(CannotWrite());
 }
 
 bool clsScore::LoadScore(const std::string& FilePath) {
@@ -132,7 +137,7 @@ bool clsScore::LoadScore(const std::string& FilePath) {
     Records loaded;
     switch (ReadFirstLine(FilePath, line)) {
     case FirstLine::Missing:
-        failure = kNotFound;
+        failure = NotFound();
         break;
     case FirstLine::TooLong:
         failure = Damaged(3);
@@ -142,7 +147,7 @@ bool clsScore::LoadScore(const std::string& FilePath) {
         break;
     }
     if (!failure.empty()) {
-        if (failure != kNotFound) damagedFile_ = FilePath;
+        if (failure != NotFound()) damagedFile_ = FilePath;
         Report(failure);
         return false;
     }

@@ -70,7 +70,8 @@ void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
         musicPath_[slot] = path;
         return;
     }
-    G_Basic::MsgBox("音楽ファイルのロードに失敗しました。\r\n" + path + "\r\n" + music_->MCIError(),
+    G_Basic::MsgBox(G_Basic::Tr("音楽ファイルのロードに失敗しました。") + "\r\n" + path + "\r\n" +
+                        music_->MCIError(),
                     "falKRIM", Host::Buttons::Ok, Host::Icon::Warning);
     musicPath_[slot].clear();
     musicNumber_[slot] = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "base/G_Basic.h"
 
 namespace {
 
@@ -324,7 +325,8 @@ TEST_F(MenuPaintTest, EmblemsShowTheFeatsAndOnlyTheHighestTotal) {
     }
 }
 
-// Each label drawn as its screen draws it changes nothing outside the box it belongs to.
+// Each label drawn as its screen draws it changes nothing outside the box it belongs to, in
+// every language: the texts of the catalogs too, each in the room its screen leaves it.
 TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
     struct Box {
         int w, h;
@@ -334,42 +336,67 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
     const std::vector<std::string> digits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const std::vector<std::string> wide{"10", "15", "19", "－", "Ａ", "Ｂ", "Ｃ", "Ｄ",
                                         "Ｅ", "Ｆ", "Ｇ", "∽",  "25", "50", "75", "∞"};
-    const Box boxes[] = {
-        {150, 30, {"A-Style", "B-Style"}, 23, 2, 20},
-        {150, 30, {"2P-Battle", "KeyConfig"}, 7, 2, 20},
-        {150, 30, {"Exit"}, 45, 2, 20},
-        {78, 38, {"Normal"}, 4, 10, 16},
-        {78, 38, {"Wide"}, 15, 10, 16},
-        {78, 38, {"SuperWide"}, 2, 12, 10},
-        {78, 38, {"Ultra"}, 2, 4, 9},
-        {78, 38, {" SuperWide"}, 2, 20, 9},
-        {78, 38, {"Infinity"}, 2, 12, 12},
-        {38, 38, digits, 10, 3, 24},
-        {38, 38, wide, 2, 3, 24},
-        {22, 22, digits, 5, 2, 16},
-        {60, 24, {"LINE", "MODE"}, 12, 5, 12},
-        {60, 24, {"LEVEL", "MUSIC"}, 8, 5, 12},
-        {60, 24, {"HAZARD"}, 4, 5, 12},
-        {46, 16, {"LINE"}, 10, 2, 9},
-        {46, 16, {"LEVEL", "MUSIC"}, 6, 2, 9},
-        {46, 16, {"HAZARD"}, 2, 2, 9},
-        {80, 35, {"×400", "×999"}, 0, 6, 20},
-        // The title panel's descriptions, up to its right edge or the next text.
-        {180, 14, {"エンドレススタイル", "ミッションスタイル", "2人用バトルスタイル"}, 0, 0, 9},
-        {100, 14, {"キー設定を変更"}, 0, 0, 9},
-        {95, 14, {"[F2]も可"}, 0, 0, 9},
+    const auto tr = [](std::initializer_list<const char*> originals) {
+        std::vector<std::string> texts;
+        for (const char* original : originals)
+            texts.push_back(G_Basic::Tr(original));
+        return texts;
     };
-    const int x = 200, y = 200;
-    for (const Box& b : boxes)
-        for (const std::string& text : b.texts) {
-            SCOPED_TRACE(text);
-            back.FillRect(0, 0, 640, 480, kGround);
-            sp.PaintBoxArea(clsSP::BOXTYPE_ACTIVE, x, y, b.w, b.h);
-            const Surface box = Copy(back);
-            sp.PaintString(clsSP::BOXTYPE_ACTIVE, text, x + b.dx, y + b.dy, b.size);
-            EXPECT_TRUE(SameOutside(back, box, x, y, b.w, b.h));
-            EXPECT_FALSE(SameOutside(back, box, 0, 0, 0, 0)) << "nothing drawn";
-        }
+    for (const char* code : {"ja", "en"}) {
+        SCOPED_TRACE(code);
+        const G_Basic::CatalogScope language(*Catalog::Load(code, folder.Path()));
+        const Box boxes[] = {
+            {150, 30, {"A-Style", "B-Style"}, 23, 2, 20},
+            {150, 30, {"2P-Battle", "KeyConfig"}, 7, 2, 20},
+            {150, 30, {"Exit"}, 45, 2, 20},
+            {78, 38, {"Normal"}, 4, 10, 16},
+            {78, 38, {"Wide"}, 15, 10, 16},
+            {78, 38, {"SuperWide"}, 2, 12, 10},
+            {78, 38, {"Ultra"}, 2, 4, 9},
+            {78, 38, {" SuperWide"}, 2, 20, 9},
+            {78, 38, {"Infinity"}, 2, 12, 12},
+            {38, 38, digits, 10, 3, 24},
+            {38, 38, wide, 2, 3, 24},
+            {22, 22, digits, 5, 2, 16},
+            {60, 24, {"LINE", "MODE"}, 12, 5, 12},
+            {60, 24, {"LEVEL", "MUSIC"}, 8, 5, 12},
+            {60, 24, {"HAZARD"}, 4, 5, 12},
+            {46, 16, {"LINE"}, 10, 2, 9},
+            {46, 16, {"LEVEL", "MUSIC"}, 6, 2, 9},
+            {46, 16, {"HAZARD"}, 2, 2, 9},
+            {80, 35, {"×400", "×999"}, 0, 6, 20},
+            // The title panel's descriptions, up to its right edge or the next text; the credit
+            // line up to the screen's right edge (the bottom cuts its descenders alike).
+            {180, 14, tr({"エンドレススタイル", "ミッションスタイル", "2人用バトルスタイル"}), 0, 0, 9},
+            {100, 14, tr({"キー設定を変更"}), 0, 0, 9},
+            {95, 14, tr({"[F2]も可"}), 0, 0, 9},
+            {250, 14, tr({"falKRIM 2026  落ち物パズル"}), 0, 0, 8},
+            // The key configuration's rows up to the arrow, its help lines up to the next one or
+            // the frame, the prompt up to the next column.
+            {205, 35,
+             tr({" ←左移動", "　 右移動→", " ↑上移動", " 　下移動↓", "←左回転(進む)", "右回転(戻る)→",
+                 "　　落下", "　　決定", " キャンセル"}),
+             0, 0, 12},
+            {290, 20, tr({"[↑][↓]で選択  [Space]キー変更"}), 0, 0, 10},
+            {250, 20, tr({"[Enter]設定を保存して終了", "[Esc]変更せずに戻る"}), 0, 0, 10},
+            {140, 20, tr({"[キーを押す]"}), 0, 0, 10},
+            // The panel's remaining-lines mark before the tens of the count; the demo's
+            // invitation up to the screen's corner.
+            {30, 14, tr({"あと"}), 0, 0, 9},
+            {500, 40, tr({"Push key to play the falKRIM !!"}), 0, 0, 16},
+        };
+        const int x = 100, y = 200;
+        for (const Box& b : boxes)
+            for (const std::string& text : b.texts) {
+                SCOPED_TRACE(text);
+                back.FillRect(0, 0, 640, 480, kGround);
+                sp.PaintBoxArea(clsSP::BOXTYPE_ACTIVE, x, y, b.w, b.h);
+                const Surface box = Copy(back);
+                sp.PaintString(clsSP::BOXTYPE_ACTIVE, text, x + b.dx, y + b.dy, b.size);
+                EXPECT_TRUE(SameOutside(back, box, x, y, b.w, b.h));
+                EXPECT_FALSE(SameOutside(back, box, 0, 0, 0, 0)) << "nothing drawn";
+            }
+    }
 }
 
 // The small panels' wide labels start on the dark left line of their box, as the layout has

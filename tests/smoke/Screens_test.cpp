@@ -19,25 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Focuses the window and types the keys (xdotool key names), 120 ms apart.
-bool Keys(Window w, const std::string& keys) {
-    return Run("xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys);
-}
-
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string Shot(Window w, const std::string& name) {
-    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name + ".png";
-    fs::remove(path);
-    Run("import -window " + std::to_string(w) + " " + path);
-    return Read(path);
 }
 
 // Polls for up to `limit`.
@@ -60,34 +44,35 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
 
     std::this_thread::sleep_for(3s);
-    const std::string demo = Shot(*window, "1_demo");
+    const std::string demo = SmokeProcess::Shot(*window, "1_demo");
     ASSERT_FALSE(demo.empty()) << "no screenshot: is imagemagick's import there?";
 
-    ASSERT_TRUE(Keys(*window, "z"));
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
     std::this_thread::sleep_for(500ms);
-    const std::string title = Shot(*window, "2_title");
-    ASSERT_TRUE(Keys(*window, "Return"));
+    const std::string title = SmokeProcess::Shot(*window, "2_title");
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
     std::this_thread::sleep_for(500ms);
-    const std::string setup = Shot(*window, "3_setup_a");
-    ASSERT_TRUE(Keys(*window, "Return"));
+    const std::string setup = SmokeProcess::Shot(*window, "3_setup_a");
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(Keys(*window, "space space space"));
-    const std::string play = Shot(*window, "4_play");
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "space space space"));
+    const std::string play = SmokeProcess::Shot(*window, "4_play");
 
     // Hard drops until the well tops out; the records are written after the curtain.
     const fs::path records = game.Folder() / "score.dat";
     std::error_code ec;
     const auto written = fs::last_write_time(records, ec);
     ASSERT_TRUE(Within(60s, [&] {
-        return fs::last_write_time(records, ec) != written || !Keys(*window, "space space space space");
+        return fs::last_write_time(records, ec) != written ||
+               !SmokeProcess::Keys(*window, "space space space space");
     })) << "the game did not end";
     std::this_thread::sleep_for(2s);
-    const std::string tally = Shot(*window, "5_tally");
+    const std::string tally = SmokeProcess::Shot(*window, "5_tally");
     std::this_thread::sleep_for(6s);
-    const std::string result = Shot(*window, "6_result");
-    ASSERT_TRUE(Keys(*window, "Return"));
+    const std::string result = SmokeProcess::Shot(*window, "6_result");
+    ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
     std::this_thread::sleep_for(500ms);
-    const std::string back = Shot(*window, "7_setup_a_again");
+    const std::string back = SmokeProcess::Shot(*window, "7_setup_a_again");
 
     // Each step shows a screen of its own.
     EXPECT_TRUE(demo != title) << "the title looks like the demo";

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +20,26 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+namespace {
+
+bool RunQuietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+bool SmokeProcess::Keys(Window w, const std::string& keys) {
+    return RunQuietly("xdotool windowfocus --sync " + std::to_string(w) + " key --delay 120 " + keys);
+}
+
+std::string SmokeProcess::Shot(Window w, const std::string& name) {
+    const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name + ".png";
+    fs::remove(path);
+    RunQuietly("import -window " + std::to_string(w) + " " + path);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 SmokeProcess::SmokeProcess() {
     fs::copy_file(FALKRIM_EXE, Folder() / "falkrim");

@@ -43,6 +43,12 @@ class SmokeProcess {
     bool UndoesForcedResize(Window w);
     std::string Title(Window w);
 
+    // Focuses the window and types the keys (xdotool key names), 120 ms apart.
+    static bool Keys(Window w, const std::string& keys);
+    // A picture of the window as screen_<name>.png in the build folder, for people to look at;
+    // its bytes, empty when none could be taken.
+    static std::string Shot(Window w, const std::string& name);
+
     // Polls the condition for up to two seconds.
     bool WaitFor(const std::function<bool()>& condition);
     // The exit status, or nothing when the process did not end in time.

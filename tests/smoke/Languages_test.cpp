@@ -1,0 +1,64 @@
+// The real window and its message boxes in Japanese and in English, with pictures of the key
+// configuration and of its boxes for people to look at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "DefaultKeyFile.h"
+// Xlib's macros clash with ordinary names, so it comes last.
+#include "SmokeProcess.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Case {
+    const char* code;
+    const char* confirm;
+    const char* saved;
+};
+
+} // namespace
+
+// On the key configuration Esc asks whether to revert (Yes: nothing changed anyway) and Enter
+// tells that the keys are saved, each box captioned in the chosen language.
+TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
+    for (const Case& c : {Case{"ja", "確認", "変更完了"}, Case{"en", "Confirm", "Keys saved"}}) {
+        SCOPED_TRACE(c.code);
+        SmokeProcess game;
+        std::ofstream(game.Folder() / "falKRIM.ini")
+            << kDefaultKeyFile << "[UI]\nLanguage=" << c.code << "\n";
+        ASSERT_TRUE(game.Start()) << "the executable did not start";
+        const std::optional<Window> window = game.FindWindow();
+        ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+        std::this_thread::sleep_for(2s);
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "F2"));
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(SmokeProcess::Shot(*window, std::string("keyconfig_") + c.code).empty());
+
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "Escape"));
+        const std::optional<Window> confirm = game.FindWindow(c.confirm);
+        ASSERT_TRUE(confirm) << "no revert question captioned " << c.confirm;
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(SmokeProcess::Shot(*confirm, std::string("box_confirm_") + c.code).empty());
+        ASSERT_TRUE(SmokeProcess::Keys(*confirm, "Return"));
+
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
+        const std::optional<Window> saved = game.FindWindow(c.saved);
+        ASSERT_TRUE(saved) << "no box captioned " << c.saved;
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(SmokeProcess::Shot(*saved, std::string("box_saved_") + c.code).empty());
+        ASSERT_TRUE(SmokeProcess::Keys(*saved, "Return"));
+
+        game.SendDeleteWindow(*window);
+        EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
+    }
+}
