@@ -1,12 +1,13 @@
-// BattleTexts: the network battle's messages, with the values they name filled in.
+// BattleTexts: the network battle's messages, with the values they name joined around them.
 #include "flow/BattleTexts.h"
 
+#include "base/G_Basic.h"
 #include "net/BattleCodec.h"
 
 namespace {
 
 std::string Version(const BattleMessage::Hello& hello) {
-    return hello.game + " (通信 " + std::to_string(hello.protocol) + ")";
+    return hello.game + " (" + G_Basic::Tr("通信") + " " + std::to_string(hello.protocol) + ")";
 }
 
 } // namespace
@@ -18,17 +19,18 @@ std::string BattleTexts::Ended(const BattleSession& session) {
     case T::Left:
         return {};
     case T::PeerLeft:
-        return "対戦相手が対戦を終了しました。";
+        return G_Basic::Tr("対戦相手が対戦を終了しました。");
     case T::Silent:
-        return "対戦相手との通信が途絶えました。";
+        return G_Basic::Tr("対戦相手との通信が途絶えました。");
     case T::NoAnswer:
-        return "対戦相手が見つかりません。";
+        return G_Basic::Tr("対戦相手が見つかりません。");
     case T::Flooded:
     case T::BrokeRules:
-        return "対戦相手から不正なデータが届いたため、接続を切りました。";
+        return G_Basic::Tr("対戦相手から不正なデータが届いたため、接続を切りました。");
     case T::OtherVersion:
-        return "対戦相手とバージョンが違うため対戦できません。\nこちら: " + Version(BattleCodec::OurHello()) +
-               "\n相手: " + (session.TheirHello() ? Version(*session.TheirHello()) : std::string("?"));
+        return G_Basic::Tr("対戦相手とバージョンが違うため対戦できません。") + "\n" + G_Basic::Tr("こちら") +
+               ": " + Version(BattleCodec::OurHello()) + "\n" + G_Basic::Tr("相手") + ": " +
+               (session.TheirHello() ? Version(*session.TheirHello()) : std::string("?"));
     }
     return {};
 }
@@ -36,14 +38,14 @@ std::string BattleTexts::Ended(const BattleSession& session) {
 std::string BattleTexts::NotMade(NetLink::Reason why, uint16_t port) {
     switch (why) {
     case NetLink::Reason::PortTaken:
-        return "ポート " + std::to_string(port) + " は使用中です。";
+        return G_Basic::Tr("このポートは使用中です:") + " " + std::to_string(port);
     case NetLink::Reason::UnknownHost:
-        return "そのホストは見つかりません。";
+        return G_Basic::Tr("そのホストは見つかりません。");
     default:
-        return "ネットワークを使用できません。";
+        return G_Basic::Tr("ネットワークを使用できません。");
     }
 }
 
 std::string BattleTexts::Caption() {
-    return "ネットワーク対戦";
+    return G_Basic::Tr("ネットワーク対戦");
 }

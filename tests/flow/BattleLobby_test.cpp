@@ -74,7 +74,7 @@ TEST(BattleLobby, APortInUseIsToldWithItsNumber) {
     BattleLobby second;
     EXPECT_FALSE(second.Host(l.hosting.Port(), 0));
     EXPECT_EQ(second.Session(), nullptr);
-    EXPECT_EQ(second.Problem(), "ポート " + std::to_string(l.hosting.Port()) + " は使用中です。");
+    EXPECT_EQ(second.Problem(), "このポートは使用中です: " + std::to_string(l.hosting.Port()));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST(BattleTexts, OnlyATroubleGetsAMessage) {
     BattleSession other(*peer, BattleSession::Role::Guest, now);
     other.Update(++now);
     EXPECT_EQ(BattleTexts::Ended(other), "対戦相手が対戦を終了しました。");
-    EXPECT_EQ(BattleTexts::NotMade(NetLink::Reason::PortTaken, 26026), "ポート 26026 は使用中です。");
+    EXPECT_EQ(BattleTexts::NotMade(NetLink::Reason::PortTaken, 26026), "このポートは使用中です: 26026");
 }
 
 } // namespace
