@@ -1,6 +1,7 @@
 // Processor time of real play in the real window against an idle event loop, and of a pause.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,8 @@
 namespace {
 
 // The real window, with a program folder of its own, message boxes answered at once (none may
-// wait for a person), and a hook that runs the bench's script inside every event pass.
+// wait for a person), and a hook that runs the bench's script inside every event pass. The
+// script's next step wakes a waiting game as the key it stands for would.
 class BenchHost : public SdlHost {
   public:
     explicit BenchHost(std::string folder) : folder_(std::move(folder)) {}
@@ -38,6 +40,9 @@ class BenchHost : public SdlHost {
         SdlHost::DoEvents();
         if (hook) hook();
     }
+    void WaitEventUntil(int32_t time) override {
+        SdlHost::WaitEventUntil(next ? std::min(time, next()) : time);
+    }
     void Key(int16_t code, bool down) {
         if (down)
             Events()->KeyDown(code, 0);
@@ -45,6 +50,7 @@ class BenchHost : public SdlHost {
             Events()->KeyUp(code, 0);
     }
     std::function<void()> hook;
+    std::function<int32_t()> next;
 
   private:
     std::string folder_;
@@ -104,23 +110,27 @@ double ProcessSeconds() {
 }
 
 // Runs body until it throws TimeUp, after the given seconds; the processor seconds it took, or
-// a negative value when body ended early (the game was over).
-double Measure(int seconds, const std::function<void()>& body, const std::function<void()>& each = {}) {
+// a negative value when body ended early (the game was over). each runs in every event pass;
+// next tells when it next has something to do.
+double Measure(int seconds, const std::function<void()>& body, const std::function<void()>& each = {},
+               const std::function<int32_t()>& next = {}) {
     Program& p = TheProgram();
     const int32_t end = G_Basic::timeGetTime() + seconds * 1000;
     p.host->hook = [&] {
         if (each) each();
         if (G_Basic::timeGetTime() - end >= 0) throw TimeUp{};
     };
+    p.host->next = [&] { return next ? std::min(end, next()) : end; };
     const double start = ProcessSeconds();
+    double cpu = -1;
     try {
         body();
-        p.host->hook = nullptr;
-        return -1;
     } catch (const TimeUp&) {
+        cpu = ProcessSeconds() - start;
     }
     p.host->hook = nullptr;
-    return ProcessSeconds() - start;
+    p.host->next = nullptr;
+    return cpu;
 }
 
 double g_idleSeconds = 0;
@@ -178,14 +188,16 @@ constexpr std::array<KeyStep, 10> kSecond = {{{0, 90, true},
                                               {900, 32, true},
                                               {930, 32, false}}};
 
+int32_t KeyTime(int32_t start, size_t n) {
+    return start + 1000 * static_cast<int32_t>(n / kSecond.size()) + kSecond[n % kSecond.size()].at;
+}
+
 // Plays the script and keeps the game alive: once the stack reaches row 8, the bottom four rows
 // are filled up, so the next landing clears them as a tetra.
 void PlayerAndKeeper(int32_t start, size_t& next) {
     Program& p = TheProgram();
     const int32_t now = G_Basic::timeGetTime();
-    while (now - (start + 1000 * static_cast<int32_t>(next / kSecond.size()) +
-                  kSecond[next % kSecond.size()].at) >=
-           0) {
+    while (now - KeyTime(start, next) >= 0) {
         const KeyStep& k = kSecond[next % kSecond.size()];
         p.host->Key(k.code, k.down);
         ++next;
@@ -209,7 +221,9 @@ void BM_PlayLevel9(benchmark::State& state) {
     for (auto _ : state) {
         const int32_t start = G_Basic::timeGetTime() + 300;
         size_t next = 0;
-        cpu = Measure(seconds, StartGameAt9, [&] { PlayerAndKeeper(start, next); });
+        cpu = Measure(
+            seconds, StartGameAt9, [&] { PlayerAndKeeper(start, next); },
+            [&] { return KeyTime(start, next); });
     }
     Report(state, cpu, seconds);
     state.counters["lines"] = TheProgram().player->Score()->LineCount();

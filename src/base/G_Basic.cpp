@@ -1,6 +1,8 @@
 // Waits on the millisecond clock, the program folder and the random source.
 #include "base/G_Basic.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int32_t kWaitSlice = 5;
 
@@ -17,24 +19,39 @@ int32_t Since(int32_t start) {
 } // namespace
 
 void G_Basic::WaitFor(int32_t ms) {
-    const int32_t start = timeGetTime();
-    if (Since(start) >= ms) return;
-    do {
-        DoEvents();
-        host_->Sleep(kWaitSlice);
-    } while (Since(start) < ms);
+    if (ms <= 0) return;
+    WaitSlices(timeGetTime(), ms);
 }
 
 void G_Basic::WaitUntil(int32_t time) {
     if (time <= 0) return;
-    do {
+    const int32_t start = timeGetTime();
+    WaitSlices(start, time - start);
+}
+
+// Asleep until a message is pending, then on to the start of the slice that lets it in.
+void G_Basic::WaitSlices(int32_t start, int32_t ms) {
+    const int32_t end = start + std::max(1, (ms + kWaitSlice - 1) / kWaitSlice) * kWaitSlice;
+    for (int32_t slice = start;;) {
         DoEvents();
-        host_->Sleep(kWaitSlice);
-    } while (timeGetTime() < time);
+        host_->WaitEventUntil(end);
+        if (Since(end) >= 0) return;
+        const int32_t next =
+            std::max(slice + kWaitSlice, start + (Since(start) + kWaitSlice - 1) / kWaitSlice * kWaitSlice);
+        host_->Sleep(next - timeGetTime());
+        if (next == end) return;
+        slice = next;
+    }
 }
 
 void G_Basic::SleepFor(int32_t ms) {
     host_->Sleep(ms);
+}
+
+void G_Basic::NapUntil(int32_t time) {
+    const int32_t start = timeGetTime();
+    host_->WaitEventUntil(time);
+    if (timeGetTime() == start) host_->Sleep(1);
 }
 
 void G_Basic::BeginTimerPeriod() {

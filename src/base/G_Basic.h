@@ -49,11 +49,16 @@ class G_Basic {
     static int32_t ScreenState() { return screenState_; }
     static void SetScreenState(int32_t state) { screenState_ = state; }
 
-    // Waits that process window messages meanwhile, in 5 ms sleeps.
+    // Waits that process window messages meanwhile, in 5 ms slices: messages are let in at the
+    // start of each slice, and the wait ends with the slice that reaches its end. The slices in
+    // which no message comes are slept through whole.
     static void WaitFor(int32_t ms);
     static void WaitUntil(int32_t time);
     // A plain sleep; processes no messages, so it never re-enters.
     static void SleepFor(int32_t ms);
+    // Sleeps at least 1 ms, and on until the clock reaches time or a window message is pending;
+    // processes no messages.
+    static void NapUntil(int32_t time);
     static void BeginTimerPeriod();
     static void EndTimerPeriod();
     // The program's folder, always ending in one separator; the sound archive lives there.
@@ -80,6 +85,9 @@ class G_Basic {
     static int32_t RandomBelow(int32_t n) { return static_cast<int32_t>(Rnd() * n); }
 
   private:
+    // Slices of 5 ms from start until ms have passed.
+    static void WaitSlices(int32_t start, int32_t ms);
+
     static inline Host* host_ = nullptr;
     static inline Catalog catalog_{};
     static inline int32_t screenState_ = 0;

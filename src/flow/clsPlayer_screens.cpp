@@ -20,17 +20,25 @@ bool StillIn(int32_t state) {
     return G_Basic::ScreenState() == state;
 }
 
-// One turn of a tally loop: keys get their chance, then a 1 ms nap. False once a key has left the tally.
+// One turn of the drop-point count: keys get their chance, then a 1 ms nap. False once a key has
+// left the tally.
 bool TallyBreath() {
     G_Basic::DoEvents();
     G_Basic::SleepFor(1);
     return StillIn(clsPlayer::STATE_TALLY);
 }
 
-// Holds a tally step on screen until its deadline; false when a key cut the tally short.
+// Holds a tally step on screen until its deadline, asleep between keys; false when a key cut
+// the tally short (noticed a millisecond later, as by a pass every millisecond).
 bool HoldTallyStep(int32_t deadline) {
-    while (G_Basic::timeGetTime() < deadline)
-        if (!TallyBreath()) return false;
+    while (G_Basic::timeGetTime() < deadline) {
+        G_Basic::DoEvents();
+        if (!StillIn(clsPlayer::STATE_TALLY)) {
+            G_Basic::SleepFor(1);
+            return false;
+        }
+        G_Basic::NapUntil(deadline);
+    }
     return true;
 }
 } // namespace

@@ -65,6 +65,9 @@ class Host {
     virtual void DoEvents() = 0;
     // Blocks until an event arrives without using the processor, then handles what is pending.
     virtual void WaitEvents() = 0;
+    // Sleeps without using the processor until the clock reaches time or a window event is
+    // pending, whichever comes first; handles no event.
+    virtual void WaitEventUntil(int32_t time) = 0;
     // Modal; the frame is presented again once the box is gone.
     virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                               Icon icon) = 0;

@@ -174,6 +174,11 @@ void SdlHost::WaitEvents() {
     if (SDL_WaitEvent(nullptr)) DoEvents();
 }
 
+void SdlHost::WaitEventUntil(int32_t time) {
+    const int32_t ms = time - TimeGetTime();
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
 Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                                  Icon icon) {
     // CR LF breaks come from the game's texts; SDL wants plain line feeds.

@@ -34,6 +34,7 @@ class SdlHost : public Host {
 
     void DoEvents() override;
     void WaitEvents() override;
+    void WaitEventUntil(int32_t time) override;
     Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                       Icon icon) override;
 

@@ -94,6 +94,14 @@ void VirtualHost::WaitEvents() {
     DoEvents();
 }
 
+// Time jumps to the deadline, the next scripted event or the time limit, whichever is first.
+void VirtualHost::WaitEventUntil(int32_t time) {
+    ++sleepCalls_;
+    int32_t wake = time - timeLimit_ > 0 ? timeLimit_ : time;
+    if (!script_.empty() && wake - script_.front().time > 0) wake = script_.front().time;
+    if (wake - now_ > 0) now_ = wake;
+}
+
 Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                                      Icon icon) {
     const ButtonLabels& l = Labels();

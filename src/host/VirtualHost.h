@@ -62,6 +62,7 @@ class VirtualHost : public Host {
 
     void DoEvents() override;
     void WaitEvents() override;
+    void WaitEventUntil(int32_t time) override;
     Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                       Icon icon) override;
 

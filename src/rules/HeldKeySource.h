@@ -1,6 +1,7 @@
 // HeldKeySource: a well's keys from this keyboard, as clsKeyCtrl holds them.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "rules/KeySource.h"
@@ -14,6 +15,8 @@ class HeldKeySource : public KeySource {
     HeldKeySource(clsKeyCtrl& key, int32_t pIdx) : key_(key), pIdx_(pIdx) {}
 
     Held Read(int32_t now) override;
+    // The key controller learns of every change through a window event.
+    int32_t NextChange(int32_t /*now*/) override { return INT32_MAX; }
     void LockAll(bool lock) override;
     void LockDown() override;
     void LockFall() override;

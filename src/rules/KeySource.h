@@ -24,6 +24,12 @@ class KeySource {
 
     // The keys held at now (a value of the millisecond clock).
     virtual Held Read(int32_t now) = 0;
+    // The next time after now at which Read may answer otherwise than it did, not counting the
+    // changes a window event brings (the loop wakes for every one of those anyway). Once a read
+    // found nothing to do, the loop reads again only then, after a window event, or when the well
+    // has changed. A source that cannot tell says the next millisecond and is read at every
+    // millisecond its pace allows; one that changes only through window events says INT32_MAX.
+    virtual int32_t NextChange(int32_t now) { return now + 1; }
 
     // Locks the loop sets. LockAll(true) turns every key off (from a landing until the next
     // piece has entered, and through the end of a game); LockDown and LockFall turn that one key

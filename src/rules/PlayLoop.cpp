@@ -1,6 +1,7 @@
 // PlayLoop: one whole game from setting up the wells to the result wait.
 #include "rules/PlayLoop.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -20,6 +21,8 @@ constexpr int32_t kMovePace = 85;
 constexpr int32_t kTurnPace = 150;
 constexpr int32_t kSoftDropPace = 48;
 constexpr int32_t kFlashStep = 40;
+// A well played on another computer is looked at this often, so that it shows what arrives at once.
+constexpr int32_t kRemoteLook = 10;
 constexpr int32_t kSetUpWait = 300;
 constexpr int32_t kMusicEvery = 2000;
 // The word PAUSE shows for kPauseBlink ticks and hides for as many.
@@ -57,6 +60,11 @@ constexpr std::array<int32_t, 4> kGoalLines = {25, 50, 75, 0};
 
 int32_t Now() {
     return G_Basic::timeGetTime();
+}
+
+// The first millisecond past a deadline, when a check of "now > deadline" first passes.
+int32_t Past(int32_t deadline) {
+    return deadline == INT32_MAX ? INT32_MAX : deadline + 1;
 }
 
 bool Running() {
@@ -119,6 +127,7 @@ void PlayLoop::SetUpGame() {
         clock.ClearDone = false;
         clock.Paused = false;
     }
+    keysIdle_ = {};
     SetUpField();
     musicAt_ = setup_.Music > 0 ? Now() : INT32_MAX;
     G_Basic::WaitFor(kSetUpWait);
@@ -173,25 +182,58 @@ bool PlayLoop::PlayPass(bool repaint) {
         // The pause screen covered the wells.
         repaint = true;
     }
-    WaitForPass();
+    WaitForPass(repaint);
     const int32_t now = Now();
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
-        if (PlayedHere(p) && clock.ClearStep == 0 && clock.InputAt < now) repaint |= ReadKeys(p, now);
+        if (!PlayedHere(p) || clock.ClearStep != 0 || clock.InputAt >= now) continue;
+        const bool acted = ReadKeys(p, now);
+        keysIdle_[static_cast<size_t>(p)] = !acted;
+        repaint |= acted;
     }
     for (int32_t p = 0; p < PlayerCount(); ++p)
-        repaint |= PlayedHere(p) ? Gravity(p, now) : FollowRemote(p, now);
+        if (PlayedHere(p) ? Gravity(p, now) : FollowRemote(p, now)) {
+            keysIdle_[static_cast<size_t>(p)] = false;
+            repaint = true;
+        }
     if (repaint) PaintWells();
     repaint = false;
     for (int32_t p = 0; p < 2; ++p)
-        if (PlayedHere(p)) repaint |= StepLanding(p, now);
+        if (PlayedHere(p) && StepLanding(p, now)) {
+            keysIdle_[static_cast<size_t>(p)] = false;
+            repaint = true;
+        }
     return repaint;
 }
 
-// The one wait of a running game outside the pause; the window's key events come in here.
-void PlayLoop::WaitForPass() {
-    G_Basic::SleepFor(1);
+// The one wait of a running game outside the pause; the window's key events come in here, and
+// wake it at once.
+void PlayLoop::WaitForPass(bool repaint) {
+    const int32_t now = Now();
+    G_Basic::NapUntil(repaint ? now + 1 : NextDue(now));
     G_Basic::DoEvents();
+}
+
+// The first millisecond at which a pass has something to do, as a pass every millisecond would
+// find it: music, gravity, the flash and its end, and the keys. A read of the keys that found
+// nothing to do is not repeated until the well changes, a window event comes, or the key source
+// says its answer may have changed.
+int32_t PlayLoop::NextDue(int32_t now) {
+    int32_t due = Past(musicAt_);
+    for (int32_t p = 0; p < 2; ++p) {
+        const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
+        if (!PlayedHere(p)) {
+            due = std::min(due, now + kRemoteLook);
+        } else if (clock.ClearStep != 0) {
+            due = std::min(due, clock.ClearStep > clearSteps_ ? now + 1 : Past(clock.StepAt));
+        } else if (p < PlayerCount()) {
+            const int32_t keys = keysIdle_[static_cast<size_t>(p)]
+                                     ? keys_[static_cast<size_t>(p)]->NextChange(now)
+                                     : Past(clock.InputAt);
+            due = std::min({due, Past(clock.FallAt), keys});
+        }
+    }
+    return std::max(due, now + 1);
 }
 
 // A track that has ended starts again (or the next one, when cycling) within two seconds.
@@ -201,12 +243,13 @@ void PlayLoop::KeepMusicAlive() {
     musicAt_ += kMusicEvery;
 }
 
-// Every deadline moves on by the time paused, so nothing falls due because of the pause.
+// Every deadline moves on by the time paused, so nothing falls due because of the pause. The
+// word is drawn only when it blinks; the ticks between draw the same picture again.
 void PlayLoop::RunPause() {
     const int32_t start = Now();
     for (int32_t tick = kPauseBlink; clocks_[0].Paused; ++tick) {
         G_Basic::WaitFor(kPauseTick);
-        field_.PaintPause((tick / kPauseBlink) % 2 == 1);
+        if (tick % kPauseBlink == 0) field_.PaintPause((tick / kPauseBlink) % 2 == 1);
     }
     field_.PaintPause(false);
     const int32_t paused = Now() - start;
@@ -215,6 +258,8 @@ void PlayLoop::RunPause() {
         clock.InputAt += paused;
         clock.StepAt += paused;
     }
+    // The keys may have changed while paused.
+    keysIdle_ = {};
 }
 
 // The key paces live here: a move, a turn and a soft-drop row each keep the well's keys unread

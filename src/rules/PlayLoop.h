@@ -16,11 +16,11 @@ class Opponent;
 class RemoteWell;
 
 // Runs the wells of one game in passes: each pass reads the keys whose pace allows it, steps
-// gravity, repaints, steps the line-clear flash and settles landings, then waits for the next
-// pass. The keys of well p come from its KeySource and, in a battle, its rows go to and come
-// from its Opponent; both are set for both wells before Run. The screen state goes to 5 when play
-// begins and to 6 when the game is decided; window events (and so key events) are let in only
-// by the waits.
+// gravity, repaints, steps the line-clear flash and settles landings, then sleeps until the next
+// of these falls due or a window event comes. The keys of well p come from its KeySource and, in
+// a battle, its rows go to and come from its Opponent; both are set for both wells before Run.
+// The screen state goes to 5 when play begins and to 6 when the game is decided; window events
+// (and so key events) are let in only by the waits.
 class PlayLoop {
   public:
     // How a game ended.
@@ -57,8 +57,10 @@ class PlayLoop {
     void SetUpField();
     // One pass; true when a repaint is due after it.
     bool PlayPass(bool repaint);
-    // Where one pass ends and the next begins.
-    void WaitForPass();
+    // Where one pass ends and the next begins: asleep until NextDue or a window event, or for
+    // 1 ms when a repaint is due.
+    void WaitForPass(bool repaint);
+    int32_t NextDue(int32_t now);
     void KeepMusicAlive();
     void RunPause();
     bool ReadKeys(int32_t pIdx, int32_t now);
@@ -101,4 +103,6 @@ class PlayLoop {
     int32_t dropPoint_ = 0;
     int32_t clearSteps_ = 0;
     int32_t musicAt_ = 0;
+    // The last read of a well's keys found nothing to do, and nothing has changed since.
+    std::array<bool, 2> keysIdle_{};
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TempFolder.h"
 #include "host/HostEvents.h"
 #include "host/VirtualHost.h"
@@ -25,11 +27,31 @@ TEST_F(G_BasicTest, WaitForNothingProcessesNoMessage) {
     }
 }
 
-TEST_F(G_BasicTest, WaitForSleepsInFiveMillisecondSlices) {
+// A wait ends with the 5 ms slice that reaches its end; messages are let in only at the start of
+// the slice they came in before (a key at +7 at +10, one at +13 not before the wait is over), and
+// the slices without a message are slept through.
+TEST_F(G_BasicTest, WaitForLetsMessagesInAtTheirSliceAndSleepsThroughTheRest) {
+    struct Recorder : HostEvents {
+        VirtualHost& host;
+        std::vector<int32_t> at;
+        explicit Recorder(VirtualHost& h) : host(h) {}
+        void KeyDown(int16_t, int16_t) override { at.push_back(host.TimeGetTime()); }
+        void KeyUp(int16_t, int16_t) override {}
+        void CloseRequested() override {}
+        void Resized() override {}
+        void Repaint() override {}
+    } recorder(host);
+    host.SetEvents(&recorder);
+    const int32_t start = host.TimeGetTime();
     G_Basic::WaitFor(1);
     EXPECT_EQ(host.DoEventsCalls(), 1);
+    EXPECT_EQ(host.TimeGetTime(), start + 5);
+    host.KeyDownAt(start + 5 + 7, 13);
+    host.KeyDownAt(start + 5 + 13, 13);
     G_Basic::WaitFor(12);
-    EXPECT_EQ(host.DoEventsCalls(), 1 + 3);
+    EXPECT_EQ(host.DoEventsCalls(), 1 + 2);
+    EXPECT_EQ(host.TimeGetTime(), start + 5 + 15);
+    EXPECT_EQ(recorder.at, std::vector<int32_t>{start + 5 + 10});
 }
 
 TEST_F(G_BasicTest, WaitUntilNonPositiveTimeReturnsAtOnce) {
@@ -50,7 +72,7 @@ TEST_F(G_BasicTest, WaitUntilReachesItsDeadline) {
     const int32_t deadline = host.TimeGetTime() + 40;
     G_Basic::WaitUntil(deadline);
     EXPECT_EQ(host.TimeGetTime(), deadline);
-    EXPECT_EQ(host.DoEventsCalls(), 8);
+    EXPECT_EQ(host.DoEventsCalls(), 1);
 }
 
 TEST_F(G_BasicTest, KeyArrivesOnlyInsideAWait) {

@@ -42,6 +42,28 @@ struct KeyAt {
     bool down;
 };
 
+// The virtual host, noting when each of its sleeps ended and when each frame was shown.
+struct TimedHost : VirtualHost {
+    using VirtualHost::VirtualHost;
+    void WaitEventUntil(int32_t time) override {
+        VirtualHost::WaitEventUntil(time);
+        wakes.push_back(TimeGetTime());
+    }
+    void Present(const Surface& frame) override {
+        VirtualHost::Present(frame);
+        presents.push_back(TimeGetTime());
+    }
+    // The distinct times in [from, to) of a list of times.
+    static std::vector<int32_t> Between(const std::vector<int32_t>& times, int32_t from, int32_t to) {
+        std::vector<int32_t> in;
+        for (int32_t t : times)
+            if (t >= from && t < to && (in.empty() || in.back() != t)) in.push_back(t);
+        return in;
+    }
+    std::vector<int32_t> wakes;
+    std::vector<int32_t> presents;
+};
+
 class PlayFixture {
   public:
     // The window as the game sees it: keys go to the player controller, and a close unwinds
@@ -81,6 +103,14 @@ class PlayFixture {
         player->ClassSP(&sp);
         player->classKEY(key.get());
         host.SetEvents(&window);
+    }
+
+    // Starts as Start does, with an A-Style game at level 0 chosen whose first piece is a flat I
+    // piece at (4, y) in the empty well.
+    void StartWithFlatI(int32_t y = 21) {
+        Start();
+        Choose(clsRequire::GAME_TYPE_A, 0);
+        host.CallAt(S - 100, [this, y] { Place(0, 5, 0, 4, y); });
     }
 
     // Chooses the game as its setup screen would: the type and every player's level.
@@ -175,7 +205,7 @@ class PlayFixture {
     }
 
     TempFolder dir;
-    VirtualHost host{dir.Path()};
+    TimedHost host{dir.Path()};
     ModuleMain module{host};
     FormMain form{module};
     std::array<Surface*, 10> surfaces = PictureBox(form);

@@ -1,10 +1,13 @@
 // The play loop's seams: a game replays exactly from what its key source answered, and a battle
 // well's rows go to and come from whatever opponent sits across from it.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DefaultKeyFile.h"
 #include "PlayFixture.h"
 #include "rules/HeldKeySource.h"
 #include "rules/KeySource.h"
@@ -152,4 +155,142 @@ TEST_F(PlayLoopTest, ABattleWellsRowsAndEndGoThroughItsOpponent) {
     });
     host.CloseAt(S + 2001);
     EXPECT_FALSE(Play());
+}
+
+namespace {
+
+// The keyboard's source, noting the time of every read.
+struct ReadLog : HeldKeySource {
+    std::vector<int32_t> at;
+    explicit ReadLog(clsKeyCtrl& key) : HeldKeySource(key, 0) {}
+    Held Read(int32_t now) override {
+        at.push_back(now);
+        return HeldKeySource::Read(now);
+    }
+};
+
+std::vector<int32_t> After(int32_t s, std::initializer_list<int32_t> offsets) {
+    std::vector<int32_t> times;
+    for (int32_t t : offsets)
+        times.push_back(s + t);
+    return times;
+}
+
+} // namespace
+
+// A key pressed at an odd millisecond halfway to the next gravity step acts in that millisecond;
+// held, it is read again the first millisecond after its 85, 150 or 48 ms, and not at all while
+// it can do nothing (the wall ends the moves; only the passes for the music's keep-alive and for
+// gravity look again).
+TEST(PlayLoop, KeysActTheMillisecondTheyComeAndHeldKeysRepeatAtTheirPace) {
+    struct Case {
+        const char* what;
+        int16_t key;
+        int32_t pieceY, closeAt;
+        std::vector<int32_t> reads; // after the start of play
+        int32_t sound, sounds, x, y;
+    };
+    const Case cases[] = {
+        {"move",
+         Keys::P1_LEFT,
+         21,
+         2100,
+         {1, 1237, 1323, 1409, 1495, 1701, 2001, 2002},
+         clsBGM::SOUND_MOVE,
+         3,
+         1,
+         20},
+        {"turn",
+         Keys::P1_LTURN,
+         15,
+         2100,
+         {1, 1237, 1388, 1539, 1690, 1841, 1992},
+         clsBGM::SOUND_TURN,
+         6,
+         -1,
+         -1},
+        {"soft drop", Keys::P1_DOWN, 21, 1500, {1, 1237, 1286, 1335, 1384, 1433, 1482}, -1, 0, 4, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayFixture f;
+        f.StartWithFlatI(c.pieceY);
+        ReadLog log(*f.key);
+        f.player->Loop().KeysFrom(0, log);
+        f.host.KeyDownAt(f.S + 1237, c.key);
+        f.host.CloseAt(f.S + c.closeAt);
+        EXPECT_FALSE(f.Play());
+        std::vector<int32_t> expected;
+        for (int32_t t : c.reads)
+            expected.push_back(f.S + t);
+        EXPECT_EQ(log.at, expected);
+        const std::vector<int32_t> sounds = f.SoundsPlayed();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), c.sounds);
+        if (c.x >= 0) {
+            EXPECT_EQ(f.Piece(0).PieceX, c.x);
+            EXPECT_EQ(f.Piece(0).PieceY, c.y);
+        }
+    }
+}
+
+// The frames a player sees: a one-row clear flashes in 40 ms steps from the landing (each drawn in
+// the next pass, a millisecond later), and PAUSE
+// shows after its first 100 ms tick and then blinks 800 ms on, 800 ms off, nothing drawn between.
+TEST_F(PlayLoopTest, TheFlashStepsEvery40MsAndPauseBlinks800On800Off) {
+    Start();
+    Choose(clsRequire::GAME_TYPE_A, 0);
+    host.CallAt(S - 100, [&] { ReadyToClearOneRow(0); });
+    host.KeyPressAt(S + 1237, Keys::P1_FALL);
+    host.KeyPressAt(S + 3001, Keys::ESC);
+    host.CloseAt(S + 6000);
+    EXPECT_FALSE(Play());
+    std::vector<int32_t> flash;
+    for (int32_t step = 0; step < 15; ++step)
+        flash.push_back(S + 1279 + 40 * step);
+    EXPECT_EQ(TimedHost::Between(host.presents, S + 1238, S + 1840), flash);
+    EXPECT_EQ(TimedHost::Between(host.presents, S + 3002, S + 6000), After(S, {3101, 3901, 4701, 5501}));
+}
+
+// The loop wakes for the track's keep-alive every 2000 ms (the first call came with the first
+// pass), for gravity every 2000 ms and for one look at the keys after each gravity step.
+TEST_F(PlayLoopTest, TheLoopWakesForTheMusicEveryTwoSecondsAndForNothingElseDue) {
+    MediaFiles::Write(dir.File("a.wav"), MediaFiles::Wav(10));
+    dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + "[BGM]\nTypeA=.\\a.wav\n");
+    Start();
+    Choose(clsRequire::GAME_TYPE_A, 0);
+    ASSERT_EQ(Require().CurMusic(), 1);
+    host.CallAt(S + 1700, [&] { host.Media().EndTrack(); });
+    host.CallAt(S + 1701, [&] { EXPECT_EQ(host.Media().PlayingPath(), ""); });
+    host.CallAt(S + 2001, [&] { EXPECT_EQ(host.Media().PlayingPath(), dir.File("a.wav")); });
+    host.CloseAt(S + 6000);
+    EXPECT_FALSE(Play());
+    EXPECT_EQ(TimedHost::Between(host.wakes, S + 1, S + 6000),
+              After(S, {1, 1700, 1701, 2001, 2002, 3701, 4001, 4002, 5701}));
+}
+
+// An untouched I piece at level 0 falls its 40 s in a few dozen passes (gravity, a look at the keys
+// after each step, the music's keep-alive), and a left key held against the wall all that time
+// adds only its own moves.
+TEST(PlayLoop, AFallingPieceTakesAFewDozenPasses) {
+    struct Case {
+        const char* what;
+        std::vector<KeyAt> keys;
+        size_t most;
+    };
+    const Case cases[] = {
+        {"untouched", {}, 64},
+        {"held left against the wall", {{10, Keys::P1_LEFT, true}}, 68},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayFixture f;
+        f.StartWithFlatI();
+        f.Script(c.keys);
+        f.host.CallAt(f.S + 40003, [&] { EXPECT_EQ(f.Piece(0).SeqPos, 2); });
+        f.host.CloseAt(f.S + 40003);
+        EXPECT_FALSE(f.Play());
+        const size_t passes = TimedHost::Between(f.host.wakes, f.S + 1, f.S + 40003).size();
+        EXPECT_GE(passes, 20u);
+        EXPECT_LE(passes, c.most);
+    }
 }

@@ -58,9 +58,7 @@ TEST(PlayGame, GravityAndHeldKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayFixture f;
-        f.Start();
-        f.Choose(clsRequire::GAME_TYPE_A, 0);
-        f.host.CallAt(f.S - 100, [&] { f.Place(0, 5, 0, 4, 21); });
+        f.StartWithFlatI();
         f.Script(c.keys);
         for (const PieceAt& at : c.checks)
             f.host.CallAt(f.S + at.time, [&f, at] {
@@ -98,9 +96,7 @@ TEST(PlayGame, DropPointsCountOnlyTheLastUnbrokenDrops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayFixture f;
-        f.Start();
-        f.Choose(clsRequire::GAME_TYPE_A, 0);
-        f.host.CallAt(f.S - 100, [&] { f.Place(0, 5, 0, 4, 21); });
+        f.StartWithFlatI();
         f.Script(c.keys);
         f.host.CallAt(f.S + 8002, [&] { EXPECT_EQ(f.Piece(0).PieceY, 17); });
         f.host.CallAt(f.S + 9000, [&] {
@@ -432,9 +428,7 @@ TEST_F(PlayGameTest, MusicIsKeptAliveEveryTwoSeconds) {
 // Esc at S + 1000, 1000 ms before the first gravity step; held left released at S + 11000 ends
 // the pause at the end of that 100 ms tick, 10100 ms later, with 1000 ms still to go.
 TEST_F(PlayGameTest, PauseKeepsTheTimeLeftAndOnlyOtherKeysResume) {
-    Start();
-    Choose(clsRequire::GAME_TYPE_A, 0);
-    host.CallAt(S - 100, [&] { Place(0, 5, 0, 4, 21); });
+    StartWithFlatI();
     host.KeyDownAt(S + 500, Keys::P1_LEFT);
     host.KeyPressAt(S + 1000, Keys::ESC);
     // PAUSE shows from the first 100 ms tick for 800 ms, then hides for 800 ms.
