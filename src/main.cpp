@@ -1,12 +1,16 @@
 // Program entry: the real window, or one clear message when the game cannot start.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 
 #include "flow/ModuleMain.h"
+#include "flow/ProgramOptions.h"
 #include "host/SdlHost.h"
 
-int main() {
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    if (const auto status = options.Read({argv + 1, argv + argc}, std::cout, std::cerr)) return *status;
     std::unique_ptr<SdlHost> host;
     try {
         host = std::make_unique<SdlHost>();
@@ -16,7 +20,7 @@ int main() {
     }
     try {
         ModuleMain program(*host);
-        return program.Main();
+        return options.Watch() ? program.Watch(*options.Watch()) : program.Main();
     } catch (const std::exception& e) {
         // Something the game cannot do without is missing (its font, say): say what, also to a
         // player who started it from a desktop menu and sees no terminal.

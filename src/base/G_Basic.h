@@ -80,6 +80,10 @@ class G_Basic {
     // The program-wide random source: Randomize seeds it from the system timer, Rnd draws a
     // uniform real in [0, 1).
     static void Randomize();
+    // A game starts the source afresh from a seed of its own, so that its replay can start it
+    // alike: DrawSeed takes the next seed from the running source, Seed starts over from one.
+    static uint32_t DrawSeed() { return static_cast<uint32_t>(random_()); }
+    static void Seed(uint32_t seed) { random_.seed(seed); }
     static double Rnd();
     // Int(Rnd * n): a uniform whole number 0 to n - 1.
     static int32_t RandomBelow(int32_t n) { return static_cast<int32_t>(Rnd() * n); }

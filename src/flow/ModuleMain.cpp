@@ -32,7 +32,28 @@ int ModuleMain::Main() {
     return 0;
 }
 
+int ModuleMain::Watch(const ReplayFile& replay) {
+    G_Basic::BeginTimerPeriod();
+    try {
+        form_.Show();
+        G_Basic::DoEvents();
+        CreateObjects();
+        player_->WatchReplay(replay, clsPlayer::STATE_STARTUP);
+    } catch (const WindowClosed&) {
+    }
+    TerminateObjects();
+    G_Basic::EndTimerPeriod();
+    return 0;
+}
+
 void ModuleMain::StartObjects() {
+    CreateObjects();
+    // The demo runs until a key moves the program on.
+    G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
+    player_->PlayMain();
+}
+
+void ModuleMain::CreateObjects() {
     G_Basic::SetScreenState(clsPlayer::STATE_STARTUP);
     // Before anything that may show a text: loading the records may already put up a box.
     catalogScope_ = std::make_unique<G_Basic::CatalogScope>(Language::Chosen(G_Basic::DataPath()));
@@ -48,9 +69,6 @@ void ModuleMain::StartObjects() {
     player_->classKEY(keyCtrl_.get());
     G_Basic::host().SetPadKeys(
         [this](int player, Host::PadCommand command) { return PadKey(player, command); });
-    // The demo runs until a key moves the program on.
-    G_Basic::SetScreenState(clsPlayer::STATE_DEMO);
-    player_->PlayMain();
 }
 
 // Keys can arrive while the window is shown, before the player controller exists.

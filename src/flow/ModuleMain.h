@@ -11,6 +11,7 @@
 class clsSP;
 class clsKeyCtrl;
 class clsPlayer;
+class ReplayFile;
 
 class ModuleMain {
   public:
@@ -19,7 +20,11 @@ class ModuleMain {
 
     // Runs the program until its window closes; returns the exit status.
     int Main();
+    // Shows one replay in the window, then ends; returns the exit status.
+    int Watch(const ReplayFile& replay);
+    // The program-wide objects, and then the demo.
     void StartObjects();
+    void CreateObjects();
     // A key event of the window, for the player controller.
     void ForwardKey(int16_t KeyCode, bool UpDown);
     void TerminateObjects();

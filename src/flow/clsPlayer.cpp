@@ -2,6 +2,12 @@
 // the game of screen state 4.
 #include "flow/clsPlayer.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "base/G_Basic.h"
 #include "flow/BattleTexts.h"
 #include "flow/NetworkOpponent.h"
@@ -9,13 +15,21 @@
 #include "input/clsKeyCtrl.h"
 #include "rules/HeldKeySource.h"
 #include "rules/LocalOpponent.h"
+#include "rules/ReplayGame.h"
+#include "rules/ReplayRecorder.h"
 #include "rules/clsField.h"
+#include "score/ReplayShelf.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
 
 clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
-    // A file that cannot be read leaves nothing of itself in the tables.
-    if (!score_->LoadScore(scorePath_)) score_->ResetScore();
+    // A file that cannot be read leaves nothing of itself in the tables. The first start says
+    // once that there are no records yet; writing the empty tables keeps later starts quiet.
+    if (!score_->LoadScore(scorePath_)) {
+        score_->ResetScore();
+        std::error_code ec;
+        if (!std::filesystem::exists(scorePath_, ec) && !ec) score_->SaveScore(scorePath_);
+    }
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
@@ -35,11 +49,12 @@ void clsPlayer::ClassSP(clsSP* sp) {
 
 void clsPlayer::classKEY(clsKeyCtrl* key) {
     key_ = key;
-    for (int32_t p = 0; p < 2; ++p) {
-        auto& keys = heldKeys_[static_cast<size_t>(p)];
-        keys = std::make_unique<HeldKeySource>(*key, p);
-        loop_->KeysFrom(p, *keys);
-    }
+    for (int32_t p = 0; p < 2; ++p)
+        heldKeys_[static_cast<size_t>(p)] = std::make_unique<HeldKeySource>(*key, p);
+    recorder_ = std::make_unique<ReplayRecorder>(hostClock_, *heldKeys_[0], *heldKeys_[1]);
+    for (int32_t p = 0; p < 2; ++p)
+        loop_->KeysFrom(p, recorder_->Keys(p));
+    loop_->ClockFrom(recorder_.get());
 }
 
 void clsPlayer::NetworkBattle(BattleSession* session) {
@@ -58,6 +73,7 @@ void clsPlayer::ClsTerminate() {
     loop_.reset();
     network_.reset();
     opponents_ = {};
+    recorder_.reset();
     heldKeys_ = {};
     bgm_.reset();
     score_.reset();
@@ -97,6 +113,12 @@ void clsPlayer::PlayMain() {
 }
 
 void clsPlayer::KeyPush(int16_t KeyCode, bool UpDown) {
+    if (watching_ != nullptr) {
+        int32_t plIndex = 0;
+        int32_t KeyNumber = 0;
+        if (UpDown && key_->KeyPush(KeyCode, plIndex, KeyNumber)) watching_->Stop();
+        return;
+    }
     // Only a running game cares about releases.
     if (!UpDown && G_Basic::ScreenState() != STATE_GAME_RUN) return;
     switch (G_Basic::ScreenState()) {
@@ -154,7 +176,12 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
 }
 
 void clsPlayer::PlayGame() {
-    require_->RankEntry(loop_->Run(ChosenSetup()));
+    const GameSetup setup = ChosenSetup();
+    recorder_->Start(setup);
+    require_->RankEntry(loop_->Run(setup));
+    const ReplayFile replay = recorder_->Finish(loop_->GameResult(), *field_, *score_);
+    // The other well of a network battle was played elsewhere: the keys here cannot replay it.
+    if (!network_) KeepReplay(replay);
     if (loop_->GameResult() == RESULT_ABANDONED) {
         // The other side is gone: say why and go back to the battle's setup, no win counted.
         G_Basic::MsgBox(BattleTexts::Ended(*session_), BattleTexts::Caption(), Host::Buttons::Ok,
@@ -172,11 +199,70 @@ void clsPlayer::PlayGame() {
     PlayMain();
 }
 
+void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
+    Watch(replay);
+    G_Basic::SetScreenState(backState);
+    PlayMain();
+}
+
+bool clsPlayer::Watch(const ReplayFile& replay) {
+    ReplayGame game(replay, *field_, *bgm_, ReplayGame::Pace::AsPlayed);
+    watching_ = &game;
+    struct Unwatch {
+        clsPlayer& player;
+        ~Unwatch() { player.watching_ = nullptr; }
+    } unwatch{*this};
+    game.Run();
+    bgm_->PlayBGM(0, true);
+    return game.Stopped();
+}
+
+// The A-Style table whose first entry scored most, of those whose first entry has a replay.
+std::optional<ReplayFile> clsPlayer::BestReplay() const {
+    const ReplayShelf shelf(scorePath_);
+    std::optional<ReplayFile> best;
+    for (int32_t column = 0; column < 5; ++column) {
+        std::optional<ReplayFile> replay = shelf.Entry({clsRequire::GAME_TYPE_A, column, 0, 0}, 0, *score_);
+        if (replay && (!best || replay->GetResult().score > best->GetResult().score))
+            best = std::move(replay);
+    }
+    return best;
+}
+
+void clsPlayer::WatchFromSetup(bool best) {
+    const int32_t state = G_Basic::ScreenState();
+    const ReplayShelf shelf(scorePath_);
+    std::optional<ReplayFile> replay;
+    if (best) {
+        const ReplayShelf::Table table =
+            state == STATE_SETUP_A
+                ? ReplayShelf::Table{clsRequire::GAME_TYPE_A, std::max(0, require_->CurMode()), 0, 0}
+                : ReplayShelf::Table{clsRequire::GAME_TYPE_B, 0, require_->CurLV(0), require_->CurHazard(0)};
+        replay = shelf.Entry(table, 0, *score_);
+    } else {
+        ReplayFile::Decoded last = shelf.Last();
+        // No last game yet is nothing to tell; a file that is there but refused is.
+        if (!last.replay && last.refusal != ReplayFile::Refusal::Unreadable)
+            G_Basic::MsgBox(ReplayFile::Describe(last.refusal), "falKRIM", Host::Buttons::Ok,
+                            Host::Icon::Warning);
+        replay = std::move(last.replay);
+    }
+    if (replay) WatchReplay(*replay, state);
+}
+
+// A replay that cannot be saved costs the player nothing else, so it is only told on the console.
+void clsPlayer::KeepReplay(const ReplayFile& replay) const {
+    const ReplayShelf shelf(scorePath_);
+    if (!shelf.Keep(replay, *score_))
+        std::fprintf(stderr, "falkrim: cannot save the replay in %s\n", shelf.Folder().c_str());
+}
+
 GameSetup clsPlayer::ChosenSetup() const {
     GameSetup setup{.GameType = gameType_,
                     .Mode = require_->CurMode(),
                     .Line = require_->CurLine(),
-                    .Music = require_->CurMusic()};
+                    .Music = require_->CurMusic(),
+                    .RepeatDelay = key_->RepeatDelay()};
     for (int32_t p = 0; p < 2; ++p) {
         setup.Level[static_cast<size_t>(p)] = require_->CurLV(p);
         setup.Hazard[static_cast<size_t>(p)] = require_->CurHazard(p);

@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/ScreenStates.h"
+#include "rules/HostPassClock.h"
 #include "rules/PlayLoop.h"
 #include "rules/PlayerClock.h"
+#include "score/ReplayFile.h"
 
 class clsBGM;
 class clsField;
@@ -21,6 +24,8 @@ class BattleSession;
 class HeldKeySource;
 class LocalOpponent;
 class NetworkOpponent;
+class ReplayGame;
+class ReplayRecorder;
 
 // PlayMain draws or runs whatever belongs to the current screen state; KeyPush turns each key
 // event of the window into the action of that state. The demo, a game and the result tally run
@@ -55,6 +60,9 @@ class clsPlayer : public ScreenStates {
     // Runs one whole game of GameType with the choices of the setup selection (screen state 4),
     // enters its record and moves on to the next screen.
     void PlayGame();
+    // Shows a replay as the game was played, with the REPLAY mark, until it ends or a key of the
+    // key map (or Esc) is pressed; then enters screen state backState. Nothing is recorded.
+    void WatchReplay(const ReplayFile& replay, int32_t backState);
 
     // What the tests and the screens read. The game type is chosen on a setup screen before
     // state 4.
@@ -97,9 +105,20 @@ class clsPlayer : public ScreenStates {
     void KeyResult(int16_t KeyCode);
     void KeySetup(int16_t KeyCode);
     void KeyConfig(int16_t KeyCode);
+    // Leaving the key configuration puts the title cursor on its item.
+    void BackToTitleFromKeyConfig();
 
     // The choices of the setup selection for the game about to start.
     GameSetup ChosenSetup() const;
+    // Shows a replay; true when a key left it early.
+    bool Watch(const ReplayFile& replay);
+    // The replay the demo shows between its rounds of letters, if there is one.
+    std::optional<ReplayFile> BestReplay() const;
+    // F5 and F6 on a one-player setup screen: the best game of the table on show, or the last
+    // game; nothing to watch leaves the screen as it is.
+    void WatchFromSetup(bool best);
+    // Keeps a finished game's replay beside the records.
+    void KeepReplay(const ReplayFile& replay) const;
 
     std::string scorePath_;
     std::unique_ptr<clsScore> score_;
@@ -113,6 +132,11 @@ class clsPlayer : public ScreenStates {
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
     BattleSession* session_ = nullptr;
     std::unique_ptr<NetworkOpponent> network_;
+    // Every game is recorded on its way from the keyboard and the host's clock to the loop.
+    HostPassClock hostClock_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    // The replay being watched, which a key stops.
+    ReplayGame* watching_ = nullptr;
 
     int32_t menuCursor_ = 0;
     bool keyWaiting_ = false;

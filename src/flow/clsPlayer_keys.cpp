@@ -5,6 +5,7 @@
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
 #include "score/clsScore.h"
+#include "settings/IniFiler.h"
 #include "sound/clsBGM.h"
 
 namespace {
@@ -12,6 +13,9 @@ constexpr int32_t kTitleItems = 5;
 constexpr int32_t kTitleKeyConfigItem = 3;
 constexpr int32_t kTitleExitItem = 4;
 constexpr int16_t kKeyF2 = 113;
+// On the one-player setup screens: watch the best game of the table on show, or the last game.
+constexpr int16_t kKeyF5 = 116;
+constexpr int16_t kKeyF6 = 117;
 
 // The key configuration screen steers with fixed keys, whatever the key map says.
 constexpr int16_t kKeyEnter = 13;
@@ -35,6 +39,11 @@ GameKey Translate(const clsKeyCtrl& key, int16_t KeyCode) {
     GameKey k;
     key.KeyPush(KeyCode, k.plIndex, k.KeyNumber);
     return k;
+}
+
+bool Mapped(const clsKeyCtrl& key, int16_t KeyCode) {
+    GameKey k;
+    return key.KeyPush(KeyCode, k.plIndex, k.KeyNumber);
 }
 
 int32_t Wrap(int32_t value, int32_t count) {
@@ -110,6 +119,11 @@ void clsPlayer::KeySetup(int16_t KeyCode) {
     // The last section of the player's record: music for the one-player screens and the battle's
     // first player, hazard for its second.
     const int32_t lastSection = !battle ? 2 : pl == 0 ? 3 : 1;
+    // A key of the key map keeps its meaning.
+    if (!battle && (KeyCode == kKeyF5 || KeyCode == kKeyF6) && !Mapped(*key_, KeyCode)) {
+        WatchFromSetup(KeyCode == kKeyF5);
+        return;
+    }
 
     if (k.Is(clsKeyCtrl::TK_UP) || k.Is(clsKeyCtrl::TK_DOWN)) {
         require_->SelectSection(pl, k.Is(clsKeyCtrl::TK_UP) ? -1 : 1);
@@ -159,14 +173,16 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
         keyWaiting_ = true;
     } else if (KeyCode == kKeyEsc) {
         if (G_Basic::MsgBox(G_Basic::Tr("変更前の状態に戻しますか?"), G_Basic::Tr("確認"),
-                            Host::Buttons::YesNo, Host::Icon::Warning) == Host::Answer::Yes)
+                            Host::Buttons::YesNo, Host::Icon::Warning) == Host::Answer::Yes) {
             key_->LoadKeyMap();
+            // A stored map that is itself unusable keeps the player here to mend it.
+            if (key_->IsEnableKeyMap()) BackToTitleFromKeyConfig();
+        }
     } else if (KeyCode == kKeyEnter) {
         if (key_->IsEnableKeyMap()) {
             G_Basic::MsgBox(G_Basic::Tr("キー情報を変更しました。"), G_Basic::Tr("変更完了"));
-            key_->SaveKeyMap();
-            menuCursor_ = kTitleKeyConfigItem;
-            G_Basic::SetScreenState(STATE_TITLE);
+            if (const auto saved = key_->SaveKeyMap(); !saved) IniFiler::ReportSaveFailure(saved);
+            BackToTitleFromKeyConfig();
         } else {
             G_Basic::MsgBox(G_Basic::Tr("重複しているキーがあります"), G_Basic::Tr("無効な設定"),
                             Host::Buttons::Ok, Host::Icon::Warning);
@@ -175,4 +191,9 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
         return;
     }
     PlayMain();
+}
+
+void clsPlayer::BackToTitleFromKeyConfig() {
+    menuCursor_ = kTitleKeyConfigItem;
+    G_Basic::SetScreenState(STATE_TITLE);
 }

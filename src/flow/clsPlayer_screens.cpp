@@ -59,6 +59,15 @@ void clsPlayer::RunDemo() {
                 return;
             }
         }
+        // Between the rounds of letters, the best game there is; a key leaves it as it leaves the demo.
+        if (const std::optional<ReplayFile> best = BestReplay()) {
+            if (Watch(*best)) {
+                KeyDemo();
+                PlayMain();
+                return;
+            }
+            G_Basic::SetScreenState(STATE_DEMO);
+        }
     }
 }
 

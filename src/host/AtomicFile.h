@@ -5,9 +5,22 @@
 
 class AtomicFile {
   public:
+    // How a write ended: error is 0 when it went through, else the system's reason (errno).
+    struct Result {
+        int error = 0;
+        explicit operator bool() const { return error == 0; }
+        // The system's words for the error ("No space left on device").
+        std::string Reason() const;
+    };
+
     // Writes the content beside the file and renames it over (through a link, onto its target),
     // so that a write that fails or is cut off (disk full, killed process) leaves the previous
-    // file whole. Anything but a regular file under that name is left alone. False when anything
-    // failed; then nothing was changed.
-    static bool Write(const std::string& path, const std::string& content);
+    // file whole. The new file keeps the old one's permission bits. Anything but a regular file
+    // under that name is left alone, and so is a file the player protected (see Replaceable).
+    // When it fails, nothing was changed.
+    static Result Write(const std::string& path, const std::string& content);
+    // Whether Write may replace the file: it is missing, or a regular file that someone may write
+    // and that this process may write. The superuser is held back by the first rule too, so a
+    // file made read-only stays as it is for everyone.
+    static Result Replaceable(const std::string& path);
 };

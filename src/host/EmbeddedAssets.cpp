@@ -1,4 +1,4 @@
-// Look-up of the art files compiled into the executable.
+// Look-up of the art and music files compiled into the executable.
 #include "host/EmbeddedAssets.h"
 
 std::span<const unsigned char> EmbeddedAssets::Find(std::string_view name) {

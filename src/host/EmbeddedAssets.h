@@ -1,4 +1,4 @@
-// The art files compiled into the executable, looked up by file name.
+// The art and music files compiled into the executable, looked up by file name.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// The table itself is generated from assets/ at build time, so the program cannot lose its art.
+// The table itself is generated from assets/ at build time (the tunes from assets/music/ after
+// abc2midi has turned them into MIDI), so the program cannot lose its art or its music.
 class EmbeddedAssets {
   public:
     struct Entry {

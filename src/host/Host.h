@@ -91,6 +91,10 @@ class Host {
     // written, else the player's own data folder.
     virtual std::string SettingsFolder() = 0;
 
+    // What the player's current keyboard layout prints on the key that sends a virtual-key code,
+    // in UTF-8; empty when the layout names no character for it.
+    virtual std::string KeyName(int16_t virtualKey) = 0;
+
     // Music by media command texts and sound effects from memory.
     virtual MediaLayer& Media() = 0;
 

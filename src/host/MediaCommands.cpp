@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "host/EmbeddedAssets.h"
 #include "host/RegularFile.h"
 
 namespace {
@@ -56,12 +57,7 @@ bool ParseNumber(const std::string& word, int64_t& value) {
 constexpr uintmax_t kLargestMusic = uintmax_t{1} << 30;
 constexpr uintmax_t kLargestMidi = uintmax_t{16} << 20;
 
-int32_t ReadMidiTempo(const std::string& path) {
-    constexpr size_t kScan = 64 * 1024;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes(kScan);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
+int32_t MidiTempo(std::span<const char> bytes) {
     for (size_t i = 14; i + 6 <= bytes.size(); ++i) {
         if (static_cast<uint8_t>(bytes[i]) != 0xFF || bytes[i + 1] != 0x51 || bytes[i + 2] != 0x03) continue;
         const uint32_t micros = (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 3])) << 16) |
@@ -73,11 +69,24 @@ int32_t ReadMidiTempo(const std::string& path) {
     return 120;
 }
 
+int32_t ReadMidiTempo(const std::string& path) {
+    constexpr size_t kScan = 64 * 1024;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(kScan);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return MidiTempo(bytes);
+}
+
+bool IsMidi(std::span<const char> head) {
+    return head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, "MThd");
+}
+
 bool IsMidi(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char head[4] = {};
     in.read(head, 4);
-    return in.gcount() == 4 && std::equal(head, head + 4, "MThd");
+    return IsMidi(std::span<const char>(head, static_cast<size_t>(in.gcount())));
 }
 
 } // namespace
@@ -123,30 +132,51 @@ uint32_t MediaCommands::Open(const std::vector<std::string>& words) {
             return ERR_BAD_SYNTAX;
     }
     if (aliases_.count(Lower(alias))) return ERR_ALIAS_IN_USE;
+    OpenFile file;
+    const uint32_t result = type == "builtin" ? OpenBuiltIn(path, file) : OpenFromDisk(path, type, file);
+    if (result != ERR_NONE) return result;
+    aliases_[Lower(alias)] = file;
+    return ERR_NONE;
+}
+
+uint32_t MediaCommands::OpenFromDisk(const std::string& path, const std::string& type, OpenFile& file) {
     RegularFile::Error error = 0;
     const auto size = RegularFile::Size(path, error);
     if (!size) return ERR_FILE_NOT_FOUND;
     if (!type.empty() && type != "waveaudio" && type != "mpegvideo" && type != "sequencer")
         return ERR_UNSUPPORTED_TYPE;
-    OpenFile file;
     file.midi = IsMidi(path);
     if (*size > (file.midi ? kLargestMidi : kLargestMusic)) return ERR_NOT_PLAYABLE;
     const uint32_t result = OpenTrack(path, file.track);
-    if (result != ERR_NONE) return result;
-    if (file.midi) file.tempo = ReadMidiTempo(path);
-    aliases_[Lower(alias)] = file;
-    return ERR_NONE;
+    if (result == ERR_NONE && file.midi) file.tempo = ReadMidiTempo(path);
+    return result;
+}
+
+uint32_t MediaCommands::OpenBuiltIn(const std::string& name, OpenFile& file) {
+    const std::span<const unsigned char> image = EmbeddedAssets::Find(name);
+    if (image.empty()) return ERR_FILE_NOT_FOUND;
+    const std::span<const char> bytes(reinterpret_cast<const char*>(image.data()), image.size());
+    // The built-in tunes are MIDI; the art beside them in the table is not music.
+    if (!IsMidi(bytes)) return ERR_NOT_PLAYABLE;
+    file.midi = true;
+    file.tempo = MidiTempo(bytes);
+    return OpenTrack(image, name, file.track);
 }
 
 uint32_t MediaCommands::Play(OpenFile& file, const std::vector<std::string>& words) {
     int64_t from = 0;
+    bool repeat = false;
     for (size_t i = 2; i < words.size(); ++i) {
         const std::string key = Lower(words[i]);
         if (key == "notify") continue; // there is no window to notify; the mode query tells the end
+        if (key == "repeat") {
+            repeat = true;
+            continue;
+        }
         if (key != "from" || i + 1 >= words.size() || !ParseNumber(words[i + 1], from)) return ERR_BAD_SYNTAX;
         ++i;
     }
-    return StartTrack(file.track, FromFormat(file, from));
+    return StartTrack(file.track, FromFormat(file, from), repeat);
 }
 
 uint32_t MediaCommands::Status(OpenFile& file, const std::vector<std::string>& words, std::string& reply) {

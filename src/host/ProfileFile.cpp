@@ -3,15 +3,15 @@
 
 #include <cerrno>
 
-#include "host/AtomicFile.h"
+#include "host/FolderLock.h"
 #include "host/ProfileText.h"
 #include "host/RegularFile.h"
 
 namespace {
 
-// The file's text: empty when it does not exist, nullopt when it exists but cannot be read whole.
-std::optional<std::string> Load(const std::string& path) {
-    RegularFile::Error error = 0;
+// The file's text: empty when it does not exist, nullopt with the reason when it exists but
+// cannot be read whole.
+std::optional<std::string> Load(const std::string& path, RegularFile::Error& error) {
     const auto bytes = RegularFile::ReadWhole(path, ProfileFile::kMaxBytes, error);
     if (bytes) return std::string(bytes->begin(), bytes->end());
     if (error == ENOENT || error == ENOTDIR) return std::string();
@@ -19,12 +19,15 @@ std::optional<std::string> Load(const std::string& path) {
 }
 
 ProfileText Read(const std::string& path) {
-    return ProfileText(Load(path).value_or(std::string()));
+    RegularFile::Error error = 0;
+    return ProfileText(Load(path, error).value_or(std::string()));
 }
 
-template <typename Edit> bool Rewrite(const std::string& path, Edit edit) {
-    auto text = Load(path);
-    if (!text) return false;
+template <typename Edit> AtomicFile::Result Rewrite(const std::string& path, Edit edit) {
+    const FolderLock lock(path);
+    RegularFile::Error error = 0;
+    auto text = Load(path, error);
+    if (!text) return {error};
     ProfileText profile(std::move(*text));
     edit(profile);
     return AtomicFile::Write(path, profile.Text());
@@ -46,12 +49,20 @@ std::vector<std::string> ProfileFile::GetSection(const std::string& path, const 
     return Read(path).SectionLines(section);
 }
 
-bool ProfileFile::WriteString(const std::string& path, const std::string& section, const std::string& key,
-                              const std::string& value) {
+AtomicFile::Result ProfileFile::WriteString(const std::string& path, const std::string& section,
+                                            const std::string& key, const std::string& value) {
     return Rewrite(path, [&](ProfileText& profile) { profile.SetValue(section, key, value); });
 }
 
-bool ProfileFile::WriteSection(const std::string& path, const std::string& section,
-                               const std::vector<std::string>& lines) {
+AtomicFile::Result ProfileFile::WriteStrings(const std::string& path, const std::string& section,
+                                             const std::vector<Entry>& entries) {
+    return Rewrite(path, [&](ProfileText& profile) {
+        for (const auto& [key, value] : entries)
+            profile.SetValue(section, key, value);
+    });
+}
+
+AtomicFile::Result ProfileFile::WriteSection(const std::string& path, const std::string& section,
+                                             const std::vector<std::string>& lines) {
     return Rewrite(path, [&](ProfileText& profile) { profile.SetSection(section, lines); });
 }

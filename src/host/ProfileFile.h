@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "host/AtomicFile.h"
 
 // The platform's private-profile operations, on ProfileText. Nothing is cached. A missing or
 // unreadable file reads as empty; a write creates the file and the section when they are missing,
-// replaces the file whole (a write cut off leaves the old one) and reports success. A file larger than
-// kMaxBytes is left alone: reads give the defaults and writes do nothing, so a hostile file can neither
-// exhaust memory nor be truncated.
+// replaces the file whole (a write cut off leaves the old one) and reports how it went. A write
+// reads, edits and replaces the file under the data folder's lock, so it keeps whatever another
+// copy of the game wrote before it. A file larger than kMaxBytes is left alone: reads give the
+// defaults and writes do nothing, so a hostile file can neither exhaust memory nor be truncated.
 class ProfileFile {
   public:
     static constexpr uintmax_t kMaxBytes = 8 * 1024 * 1024;
@@ -25,8 +29,13 @@ class ProfileFile {
     static std::vector<std::string> GetSection(const std::string& path, const std::string& section);
 
     // WritePrivateProfileString and WritePrivateProfileSection.
-    static bool WriteString(const std::string& path, const std::string& section, const std::string& key,
-                            const std::string& value);
-    static bool WriteSection(const std::string& path, const std::string& section,
-                             const std::vector<std::string>& lines);
+    static AtomicFile::Result WriteString(const std::string& path, const std::string& section,
+                                          const std::string& key, const std::string& value);
+    // Several WriteString calls as one replacement of the file, so that no reader (another copy
+    // of the game starting) ever finds some of the keys written and the others not yet.
+    using Entry = std::pair<std::string, std::string>;
+    static AtomicFile::Result WriteStrings(const std::string& path, const std::string& section,
+                                           const std::vector<Entry>& entries);
+    static AtomicFile::Result WriteSection(const std::string& path, const std::string& section,
+                                           const std::vector<std::string>& lines);
 };

@@ -47,6 +47,17 @@ constexpr std::pair<SDL_Scancode, int16_t> kSpecialKeys[] = {
     {SDL_SCANCODE_NONUSHASH, 220},
 };
 
+// Small letters of Latin-1, Greek and Cyrillic to their capitals, as key caps print them; SDL
+// capitalises only a to z (in SDL_GetKeyName).
+char32_t KeyCapLetter(char32_t c) {
+    const bool latin1 = c >= 0xE0 && c <= 0xFE && c != 0xF7;
+    const bool greek = c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2;
+    const bool cyrillic = c >= 0x430 && c <= 0x44F;
+    if (latin1 || greek || cyrillic) return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+    return c;
+}
+
 } // namespace
 
 int16_t ScancodeMap::ToVirtualKey(int scancode) {
@@ -60,6 +71,19 @@ int16_t ScancodeMap::ToVirtualKey(int scancode) {
     for (const auto& [sc, vk] : kSpecialKeys)
         if (sc == scancode) return vk;
     return 0;
+}
+
+int ScancodeMap::ToScancode(int16_t virtualKey) {
+    for (int scancode = SDL_SCANCODE_UNKNOWN + 1; scancode < SDL_NUM_SCANCODES; ++scancode)
+        if (ToVirtualKey(scancode) == virtualKey) return scancode;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+std::string ScancodeMap::LayoutName(int16_t virtualKey) {
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(ToScancode(virtualKey)));
+    // Keys without a character carry the scancode bit; control characters print nothing.
+    if (key <= ' ' || key == SDLK_DELETE || (key & SDLK_SCANCODE_MASK)) return {};
+    return SDL_GetKeyName(static_cast<SDL_Keycode>(KeyCapLetter(static_cast<char32_t>(key))));
 }
 
 int16_t ScancodeMap::ToShiftState(int modifiers) {

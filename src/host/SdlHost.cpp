@@ -2,6 +2,7 @@
 #include "host/SdlHost.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <langinfo.h>
 
@@ -15,7 +16,9 @@
 #include <optional>
 #include <string>
 
+#include "host/BoxPlacer.h"
 #include "host/DataFolder.h"
+#include "host/EmbeddedAssets.h"
 #include "host/HostEvents.h"
 #include "host/ScancodeMap.h"
 #include "host/Surface.h"
@@ -71,10 +74,29 @@ std::optional<Host::PadCommand> CommandOf(Uint8 button) {
     }
 }
 
+// Wakes a blocked event wait; the close itself is the signal watch's mark.
+void WakeEventWait() {
+    SDL_Event wake{};
+    wake.type = SDL_QUIT;
+    SDL_PushEvent(&wake);
+}
+
+// The desktop entry's icon, on the window's frame and in the task switcher too.
+void SetIcon(SDL_Window* window) {
+    const auto png = EmbeddedAssets::Find("falkrim-64.png");
+    if (png.empty()) return;
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost() : signals_(WakeEventWait) {
     UseUtf8Characters();
+    // The signal watch, not SDL, answers the signals that end the game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Present by copying through X shared memory, not through a software OpenGL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || IsHeadlessFallback()) {
@@ -89,6 +111,7 @@ SdlHost::SdlHost() {
         SDL_Quit();
         throw NoDisplay("falkrim could not open its window: " + why);
     }
+    SetIcon(window_);
     media_ = std::make_unique<SdlMedia>();
     // Pads plugged in already arrive as device events at the first DoEvents; without the
     // subsystem the game is played on the keyboard alone.
@@ -114,7 +137,12 @@ uint32_t SdlHost::TimerSeed() {
     return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+void SdlHost::CloseOnSignal() {
+    if (signals_.Caught() && Events()) Events()->CloseRequested();
+}
+
 void SdlHost::DoEvents() {
+    CloseOnSignal();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         HostEvents* events = Events();
@@ -203,11 +231,22 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     data.numbuttons = buttons == Buttons::Ok ? 1 : 2;
     data.buttons = buttons == Buttons::Ok ? &ok : yesNo;
     int pressed = -1;
-    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    signals_.BoxShown(true);
+    bool shown = false;
+    if (!signals_.Caught()) {
+        const BoxPlacer placer(window_);
+        shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
+    }
+    signals_.BoxShown(false);
     // The box leaves its pixels on the window until the frame is shown again.
     SDL_UpdateWindowSurface(window_);
+    CloseOnSignal();
     if (!shown) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     return static_cast<Answer>(pressed);
+}
+
+std::string SdlHost::KeyName(int16_t virtualKey) {
+    return ScancodeMap::LayoutName(virtualKey);
 }
 
 Host::Size SdlHost::ScreenSize() {

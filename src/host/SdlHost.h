@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "host/PadInput.h"
 #include "host/SdlMedia.h"
+#include "host/SignalWatch.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -20,7 +21,8 @@ class SdlHost : public Host {
     };
 
     // Opens the window, centred, 640 x 480; throws NoDisplay. F11 and Alt+Enter toggle
-    // fullscreen and never reach the game; gamepads reach it as the keys PadKeys names.
+    // fullscreen and never reach the game; gamepads reach it as the keys PadKeys names. SIGTERM,
+    // SIGINT and SIGHUP close the window as its close button does, a message box's too.
     SdlHost();
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -49,6 +51,8 @@ class SdlHost : public Host {
     std::string ProgramFolder() override;
     std::string SettingsFolder() override;
 
+    std::string KeyName(int16_t virtualKey) override;
+
     MediaLayer& Media() override { return *media_; }
 
     // The player a plugged-in pad plays for, by SDL's joystick instance id; -1 for none.
@@ -59,7 +63,11 @@ class SdlHost : public Host {
     // True when the event was one of the host's own keys, which the game never sees.
     bool HostKey(const SDL_Event& e);
     void Pad(const SDL_Event& e, HostEvents* events);
+    // Passes on a close request that came as a signal.
+    void CloseOnSignal();
 
+    // First, so that the handlers are in place before SDL starts and gone after it ends.
+    SignalWatch signals_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlMedia> media_;
     bool fullscreen_ = false;

@@ -65,8 +65,8 @@ SdlMedia::~SdlMedia() {
     if (!audio_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [track, music] : tracks_)
-        Mix_FreeMusic(music);
+    for (auto& [number, track] : tracks_)
+        if (track.music) Mix_FreeMusic(track.music);
     if (sound_) Mix_FreeChunk(sound_);
     Mix_CloseAudio();
     Mix_Quit();
@@ -86,9 +86,23 @@ bool SdlMedia::PlaySound(const std::vector<uint8_t>& image, uint32_t flags) {
     return Mix_PlayChannel(kEffectChannel, sound_, (flags & SND_LOOP) ? -1 : 0) == kEffectChannel;
 }
 
-_Mix_Music* SdlMedia::Find(int track) const {
+_Mix_Music* SdlMedia::Find(int track) {
     const auto found = tracks_.find(track);
-    return found == tracks_.end() ? nullptr : found->second;
+    if (found == tracks_.end()) return nullptr;
+    Track& t = found->second;
+    if (!t.music && audio_ && !t.image.empty()) {
+        // Each MIDI track holds a synthesizer and the soundfont's samples; one decoded tune from
+        // memory at a time keeps the game's memory to that of one.
+        for (auto& [number, other] : tracks_)
+            if (number != track && !other.image.empty() && other.music) {
+                if (started_ == number) started_ = 0;
+                Mix_FreeMusic(other.music);
+                other.music = nullptr;
+            }
+        SDL_RWops* rw = SDL_RWFromConstMem(t.image.data(), static_cast<int>(t.image.size()));
+        t.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    }
+    return t.music;
 }
 
 uint32_t SdlMedia::OpenTrack(const std::string& path, int& track) {
@@ -98,14 +112,20 @@ uint32_t SdlMedia::OpenTrack(const std::string& path, int& track) {
         if (!music) return ERR_NOT_PLAYABLE;
     }
     track = nextTrack_++;
-    tracks_[track] = music;
+    tracks_[track] = {music, {}};
     return ERR_NONE;
 }
 
-uint32_t SdlMedia::StartTrack(int track, int32_t fromMs) {
+uint32_t SdlMedia::OpenTrack(std::span<const unsigned char> image, const std::string&, int& track) {
+    track = nextTrack_++;
+    tracks_[track] = {nullptr, image};
+    return ERR_NONE;
+}
+
+uint32_t SdlMedia::StartTrack(int track, int32_t fromMs, bool repeat) {
     Mix_Music* music = Find(track);
     if (!music) return audio_ ? ERR_PLAY_FAILED : ERR_NONE;
-    if (Mix_PlayMusic(music, 0) != 0) return ERR_PLAY_FAILED;
+    if (Mix_PlayMusic(music, repeat ? -1 : 0) != 0) return ERR_PLAY_FAILED;
     started_ = track;
     if (fromMs > 0) Mix_SetMusicPosition(fromMs / 1000.0);
     return ERR_NONE;
@@ -116,15 +136,16 @@ void SdlMedia::StopTrack(int track) {
 }
 
 void SdlMedia::CloseTrack(int track) {
-    Mix_Music* music = Find(track);
-    if (music) {
+    const auto found = tracks_.find(track);
+    if (found == tracks_.end()) return;
+    if (Mix_Music* music = found->second.music) {
         if (started_ == track) {
             Mix_HaltMusic();
             started_ = 0;
         }
         Mix_FreeMusic(music);
     }
-    tracks_.erase(track);
+    tracks_.erase(found);
 }
 
 bool SdlMedia::TrackPlaying(int track) {
@@ -132,8 +153,9 @@ bool SdlMedia::TrackPlaying(int track) {
 }
 
 int32_t SdlMedia::TrackPositionMs(int track) {
+    if (!TrackPlaying(track)) return 0;
     Mix_Music* music = Find(track);
-    if (!music || !TrackPlaying(track)) return 0;
+    if (!music) return 0;
     return Milliseconds(Mix_GetMusicPosition(music));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 
 #include "host/MediaCommands.h"
 
@@ -9,7 +10,10 @@ struct _Mix_Music;
 struct Mix_Chunk;
 
 // Music plays on SDL_mixer's one music stream, MIDI through FluidSynth with the General MIDI
-// soundfont of the system; sound effects play on mixer channel 0. Without a working audio
+// soundfont of the system; sound effects play on mixer channel 0. A track opened from bytes in
+// memory (a built-in tune) is decoded when it is first played, so that opening it costs nothing:
+// every MIDI track brings a synthesizer of its own, so only the tune decoded last is kept.
+// Without a working audio
 // device the layer says so in one line on standard error and stays silent: commands succeed,
 // nothing plays, the mode is always "stopped".
 class SdlMedia : public MediaCommands {
@@ -28,7 +32,8 @@ class SdlMedia : public MediaCommands {
 
   protected:
     uint32_t OpenTrack(const std::string& path, int& track) override;
-    uint32_t StartTrack(int track, int32_t fromMs) override;
+    uint32_t OpenTrack(std::span<const unsigned char> image, const std::string& name, int& track) override;
+    uint32_t StartTrack(int track, int32_t fromMs, bool repeat) override;
     void StopTrack(int track) override;
     void CloseTrack(int track) override;
     bool TrackPlaying(int track) override;
@@ -36,10 +41,16 @@ class SdlMedia : public MediaCommands {
     int32_t TrackLengthMs(int track) override;
 
   private:
-    _Mix_Music* Find(int track) const;
+    struct Track {
+        _Mix_Music* music = nullptr;            // null while silent or not yet decoded
+        std::span<const unsigned char> image{}; // the bytes of a track opened from memory
+    };
+
+    // The track's music, decoded now if it was opened from memory; null when there is none.
+    _Mix_Music* Find(int track);
 
     bool audio_ = false;
-    std::map<int, _Mix_Music*> tracks_; // null while silent
+    std::map<int, Track> tracks_;
     int nextTrack_ = 1;
     int started_ = 0;            // the track last started on the music stream
     Mix_Chunk* sound_ = nullptr; // the effect on channel 0

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/MappedFile.h"
 #include "host/PictureSize.h"
-#include "host/RegularFile.h"
 
 namespace {
 
@@ -161,10 +161,11 @@ Surface::~Surface() {
 }
 
 std::optional<Surface> Surface::Load(const std::string& path) {
+    // Mapped, not read: a file that is no picture costs only the header the check looks at.
     RegularFile::Error error = 0;
-    const auto bytes = RegularFile::ReadWhole(path, kMaxPictureFile, error);
-    if (!bytes) return std::nullopt;
-    return Load(*bytes);
+    const MappedFile file(path, kMaxPictureFile, error);
+    if (file.Bytes().empty()) return std::nullopt;
+    return Load(file.Bytes());
 }
 
 std::optional<Surface> Surface::Load(std::span<const unsigned char> bytes) {

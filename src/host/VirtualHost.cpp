@@ -128,3 +128,8 @@ std::unique_ptr<NetLink> VirtualHost::JoinBattle(const std::string& host, uint16
                                                  NetLink::Reason& why) {
     return linkMaker_ ? linkMaker_(host, port) : Host::JoinBattle(host, port, why);
 }
+
+std::string VirtualHost::KeyName(int16_t virtualKey) {
+    const auto name = keyNames_.find(virtualKey);
+    return name == keyNames_.end() ? std::string() : name->second;
+}

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,10 @@ class VirtualHost : public Host {
     std::string SettingsFolder() override { return settingsFolder_.empty() ? folder_ : settingsFolder_; }
     void SetSettingsFolder(std::string folder) { settingsFolder_ = std::move(folder); }
 
+    // The keyboard layout's names by virtual-key code; none are known until a test sets them.
+    std::string KeyName(int16_t virtualKey) override;
+    void SetKeyNames(std::map<int16_t, std::string> names) { keyNames_ = std::move(names); }
+
     // Records the media commands and sounds and answers them.
     VirtualMedia& Media() override { return media_; }
 
@@ -123,4 +128,5 @@ class VirtualHost : public Host {
     Surface screen_{640, 480};
     VirtualMedia media_;
     LinkMaker linkMaker_;
+    std::map<int16_t, std::string> keyNames_;
 };

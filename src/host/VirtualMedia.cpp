@@ -44,8 +44,15 @@ uint32_t VirtualMedia::OpenTrack(const std::string& path, int& track) {
     return ERR_NONE;
 }
 
-uint32_t VirtualMedia::StartTrack(int track, int32_t) {
+uint32_t VirtualMedia::OpenTrack(std::span<const unsigned char>, const std::string& name, int& track) {
+    track = nextTrack_++;
+    tracks_[track] = name;
+    return ERR_NONE;
+}
+
+uint32_t VirtualMedia::StartTrack(int track, int32_t, bool repeat) {
     playing_ = track;
+    repeating_ = repeat;
     return ERR_NONE;
 }
 

@@ -6,8 +6,9 @@
 #include "host/MediaCommands.h"
 
 // Answers the same command texts as the real layer. A file opens when it exists and starts like
-// audio (RIFF, OggS, MThd, ID3, fLaC or an MPEG frame); a track that was started plays until it
-// is stopped or the test ends it with EndTrack. Positions and lengths are always 0.
+// audio (RIFF, OggS, MThd, ID3, fLaC or an MPEG frame), a built-in tune under its name; a track
+// that was started plays until it is stopped or the test ends it with EndTrack (one started with
+// repeat never ends). Positions and lengths are always 0.
 class VirtualMedia : public MediaCommands {
   public:
     struct Sound {
@@ -23,14 +24,17 @@ class VirtualMedia : public MediaCommands {
     const std::vector<Sound>& Sounds() const { return sounds_; }
     void ClearRecords();
 
-    // The file of the track that plays, empty when none plays.
+    // The file (or built-in tune) of the track that plays, empty when none plays.
     std::string PlayingPath() const;
-    // The playing track runs out.
-    void EndTrack() { playing_ = 0; }
+    // The playing track runs out, unless it repeats.
+    void EndTrack() {
+        if (!repeating_) playing_ = 0;
+    }
 
   protected:
     uint32_t OpenTrack(const std::string& path, int& track) override;
-    uint32_t StartTrack(int track, int32_t fromMs) override;
+    uint32_t OpenTrack(std::span<const unsigned char> image, const std::string& name, int& track) override;
+    uint32_t StartTrack(int track, int32_t fromMs, bool repeat) override;
     void StopTrack(int track) override;
     void CloseTrack(int track) override;
     bool TrackPlaying(int track) override { return track == playing_; }
@@ -43,4 +47,5 @@ class VirtualMedia : public MediaCommands {
     std::map<int, std::string> tracks_; // open tracks and their files
     int nextTrack_ = 1;
     int playing_ = 0;
+    bool repeating_ = false;
 };

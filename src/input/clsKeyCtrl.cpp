@@ -1,6 +1,7 @@
 // The key controller: key names, the key map's storage and validation, translation and key states.
 #include "input/clsKeyCtrl.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -123,7 +124,15 @@ bool clsKeyCtrl::Enable(int16_t KeyCode) const {
 }
 
 std::string clsKeyCtrl::Label(int16_t KeyCode) const {
-    return keyEnable_[CodeIndex(KeyCode)] ? KeyLabel(KeyCode) : std::string();
+    if (!keyEnable_[CodeIndex(KeyCode)]) return {};
+    const bool printsCharacter = (KeyCode >= '0' && KeyCode <= '9') || (KeyCode >= 'A' && KeyCode <= 'Z') ||
+                                 (KeyCode >= 186 && KeyCode <= 192) || (KeyCode >= 219 && KeyCode <= 222) ||
+                                 KeyCode == 226;
+    if (printsCharacter) {
+        std::string name = G_Basic::host().KeyName(KeyCode);
+        if (!name.empty()) return name;
+    }
+    return KeyLabel(KeyCode);
 }
 
 bool clsKeyCtrl::IsEnableSetting(int32_t plIndex, int32_t KeyNumber) const {
@@ -255,13 +264,24 @@ bool clsKeyCtrl::LoadKeyMap() {
     return true;
 }
 
-void clsKeyCtrl::SaveKeyMap() const {
+IniFiler::Result clsKeyCtrl::SaveKeyMap() const {
     IniFiler ini;
     ini.FilePath(SettingsPath());
     ini.Section("KEY");
-    // Player keys first, then the two menu keys: the order of the keys in a new file.
+    // Player keys first, then the two menu keys: the order of the keys in a new file. Written in
+    // one replacement of the file, so another copy of the game starting meanwhile never reads
+    // half a key map.
+    std::vector<std::pair<std::string, std::string>> entries;
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 7, 8})
-        ini.SetValue(SLOT_NAMES[slot], keyMap_[slot]);
+        entries.emplace_back(SLOT_NAMES[slot], std::to_string(keyMap_[slot]));
+    return ini.SetStrings(entries);
+}
+
+int32_t clsKeyCtrl::RepeatDelay() const {
+    IniFiler ini;
+    ini.FilePath(SettingsPath());
+    ini.Section("KEY");
+    return std::clamp(ini.GetValue("RepeatDelay"), 0, MAX_REPEAT_DELAY);
 }
 
 bool clsKeyCtrl::KeyPush(int16_t KeyCode, int32_t& plIndex, int32_t& KeyNumber) const {

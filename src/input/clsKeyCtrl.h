@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/IniFiler.h"
+
 class clsSP;
 
 // Turns the window's virtual-key codes into (player, game key) through a map of sixteen slots:
@@ -41,6 +43,8 @@ class clsKeyCtrl {
     clsKeyCtrl();
 
     // Key names: whether a code may be assigned, and the name it shows (empty when it may not).
+    // A key that prints a character is named as the player's keyboard layout prints it; the
+    // fixed names stand in where the layout gives none.
     bool Enable(int16_t KeyCode) const;
     std::string Label(int16_t KeyCode) const;
 
@@ -64,7 +68,14 @@ class clsKeyCtrl {
     // Storage. LoadKeyMap returns false when the file holds a code outside 0..255; the map then
     // falls back to the default map (the file is not written).
     bool LoadKeyMap();
-    void SaveKeyMap() const;
+    // Writes the key map; how the write went, for the caller to tell the player of a save the
+    // player asked for (start-up's own writes stay silent).
+    IniFiler::Result SaveKeyMap() const;
+    // "RepeatDelay" of the "KEY" section, read now: milliseconds before a held move or turn first
+    // repeats, 0 (missing, or negative) for no delay beyond the repeat pace, at most
+    // MAX_REPEAT_DELAY.
+    static constexpr int32_t MAX_REPEAT_DELAY = 1000;
+    int32_t RepeatDelay() const;
 
     // Translation of a window key code; true when it is a game key. A negative code is the
     // synthetic TK_AUTO of player -KeyCode - 1.

@@ -8,6 +8,7 @@
 #include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
+#include "score/ReplayTexts.h"
 #include "score/clsScore.h"
 
 namespace {
@@ -34,6 +35,8 @@ constexpr Labels kLowLevels{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 constexpr Labels kHighLevels{"10", "11", "12", "13", "14", "15", "16", "17", "18", "19"};
 constexpr std::array<std::string_view, 9> kMusic{"－", "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "∽"};
 constexpr std::array<std::string_view, 4> kLines{"25", "50", "75", "∞"};
+// A selector label style past the layout's two: see PaintSelector.
+constexpr int32_t kRoomyLabels = 3;
 constexpr std::array<std::string_view, 10> kRankNames{" 1st", " 2nd", " 3rd", " 4th", " 5th",
                                                       " 6th", " 7th", " 8th", " 9th", "10th"};
 
@@ -148,6 +151,7 @@ void clsField::PaintSelectA(const clsRequire& cREQ) {
     const int32_t oldMode = cREQ.OldMode() == -1 ? 0 : cREQ.OldMode();
     const bool entered = cREQ.OldGame() == clsRequire::GAME_TYPE_A && oldMode == mode;
     PaintRecordsA(mode, entered ? cREQ.OldRank() - 1 : -1);
+    PaintReplayHint();
     sp_->Flip();
 }
 
@@ -161,7 +165,12 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
         cREQ.OldGame() == clsRequire::GAME_TYPE_B && cREQ.OldLevel() == level && cREQ.OldHazard() == hazard;
     PaintRecordsB(level, hazard, entered ? cREQ.OldRank() - 1 : -1);
     PaintEmblems(level);
+    PaintReplayHint();
     sp_->Flip();
+}
+
+void clsField::PaintReplayHint() {
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 448, 9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {
@@ -192,15 +201,18 @@ void clsField::PaintSelector(bool isActive, bool isLarge, std::string_view title
                              std::span<const std::string_view> labels, int32_t selected, int32_t x, int32_t y,
                              int32_t labelStyle) {
     PaintPanelTitle(isActive, isLarge, title, x, y);
-    const int32_t pitch = isLarge ? 40 : 24, side = isLarge ? 38 : 22, size = isLarge ? 24 : 16;
-    // Label offsets by style 1 and 2.
-    const int32_t dx = labelStyle == 1 ? (isLarge ? 10 : 5) : (isLarge ? 2 : -1);
-    const int32_t dy = isLarge ? 3 : (labelStyle == 1 ? 2 : 1);
+    const int32_t pitch = isLarge ? 40 : 24, side = isLarge ? 38 : 22;
+    // Label size and offsets by style 1 and 2; the roomy style centres two half-width cells of
+    // 9 pixels in a small box, leaving a margin all round.
+    int32_t size = isLarge ? 24 : 16;
+    int32_t dx = labelStyle == 1 ? (isLarge ? 10 : 5) : (isLarge ? 2 : -1);
+    int32_t dy = isLarge ? 3 : (labelStyle == 1 ? 2 : 1);
+    if (labelStyle == kRoomyLabels) size = 12, dx = 2, dy = 3;
     for (int32_t i = 0; i < static_cast<int32_t>(labels.size()); ++i) {
         const int32_t type = OptionBox(isActive, i == selected);
         const int32_t left = x + pitch * i;
         sp_->PaintBoxArea(type, left, y, side, side);
-        if (labelStyle == 1 || labelStyle == 2)
+        if (labelStyle >= 1 && labelStyle <= kRoomyLabels)
             sp_->PaintString(type, labels[static_cast<size_t>(i)], left + dx, y + dy, size);
     }
 }
@@ -220,7 +232,8 @@ void clsField::PaintMusicPanel(bool isActive, bool isLarge, int32_t music, int32
 }
 
 void clsField::PaintLinePanel(bool isActive, bool isLarge, int32_t line, int32_t x, int32_t y) {
-    PaintSelector(isActive, isLarge, "LINE", kLines, line, x, y, 2);
+    // Three two-digit goals and a sign in a row of small boxes read as one number at full size.
+    PaintSelector(isActive, isLarge, "LINE", kLines, line, x, y, isLarge ? 2 : kRoomyLabels);
 }
 
 // An unopened mode shows an empty box.

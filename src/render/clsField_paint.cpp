@@ -1,17 +1,22 @@
 // Painting of the play screen: the wallpaper, wells, NEXT boxes, the panels of every mode, the demo
 // and the pause.
 #include <algorithm>
+#include <string>
 
 #include "base/G_Basic.h"
 #include "render/NumberText.h"
 #include "render/clsSP.h"
 #include "rules/clsField.h"
+#include "score/ReplayTexts.h"
 #include "score/clsScore.h"
 
 namespace {
 
 constexpr Color kWhite{255, 255, 255};
 constexpr Color kOrange{255, 128, 51};
+// The marks over the wells of a decided battle.
+constexpr int32_t kMarkW = 100;
+constexpr int32_t kMarkH = 40;
 constexpr int32_t kWallpapers = 6; // wallpaper 6 belongs to the menus, never behind play
 
 // Right-aligned in a field of `columns` characters (0 for plain digits).
@@ -95,11 +100,33 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     sp_->Flip();
 }
 
+void clsField::PaintReplayMark() {
+    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 8, 8, 84, 26);
+    sp_->PaintStringEX(kOrange, ReplayTexts::kMark, 16, 12, 16);
+}
+
 void clsField::PaintPause(bool isPrintString) {
     sp_->PaintWall();
     if (isPrintString) {
         sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, 240, 220, 160, 40);
         sp_->PaintString(clsSP::BOXTYPE_ENABLE, "PAUSE", 283, 227, 20);
+    }
+    sp_->Flip();
+}
+
+// The winner's mark lit as a chosen option, the loser's dim as one left aside.
+void clsField::PaintBattleEnd(int32_t winner) {
+    PaintField(0, 0);
+    PaintField(1, 0);
+    for (int32_t p = 0; p < 2; ++p) {
+        const PlayerField& well = players_[static_cast<size_t>(p)];
+        const bool won = p == winner;
+        const int32_t type = won ? clsSP::BOXTYPE_ACTIVE : clsSP::BOXTYPE_DISABLE;
+        const int32_t x = well.FieldX + (well.FieldW - kMarkW) / 2;
+        const int32_t y = well.FieldY + (well.FieldH - kMarkH) / 3;
+        sp_->PaintBoxArea(type, x, y, kMarkW, kMarkH);
+        const std::string word = won ? G_Basic::Tr("WIN") : G_Basic::Tr("LOSE");
+        sp_->PaintString(type, word, x + (kMarkW - sp_->TextWidth(word, 20)) / 2, y + 7, 20);
     }
     sp_->Flip();
 }

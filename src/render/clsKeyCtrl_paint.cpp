@@ -56,5 +56,5 @@ void clsKeyCtrl::PaintSlot(int32_t slot, int32_t cur, bool isWait) {
         return;
     }
     const size_t i = static_cast<size_t>(slot);
-    sp_->PaintStringEX(keyValid_[i] ? kWhite : kRed, KeyLabel(keyMap_[i]), 320 + x, 75 + y, 20);
+    sp_->PaintStringEX(keyValid_[i] ? kWhite : kRed, Label(keyMap_[i]), 320 + x, 75 + y, 20);
 }

@@ -90,6 +90,13 @@ void clsSP::PaintStringEX(Color colour, std::string_view text, int32_t x, int32_
     text_.Draw(*back_, text, x, y, fontSize_, fore_);
 }
 
+int32_t clsSP::TextWidth(std::string_view text, int32_t sizes) {
+    int32_t cells = 0;
+    for (size_t at = 0; at < text.size();)
+        cells += TextRenderer::Cells(TextRenderer::NextChar(text, at));
+    return cells * text_.CellWidth(sizes);
+}
+
 void clsSP::PaintWall() {
     if (wallIndex_ < 0 || wallIndex_ >= static_cast<int32_t>(walls_.size()))
         throw std::out_of_range("wallpaper index out of range");

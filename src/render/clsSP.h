@@ -60,6 +60,9 @@ class clsSP {
     void PaintBoxArea(int32_t boxType, int32_t x, int32_t y, int32_t w, int32_t h);
     void PaintString(int32_t boxType, std::string_view text, int32_t x, int32_t y, int32_t sizes);
     void PaintStringEX(Color colour, std::string_view text, int32_t x, int32_t y, int32_t sizes);
+    // The width in pixels a text takes at a size: a half-width character one cell, a full-width
+    // one two.
+    int32_t TextWidth(std::string_view text, int32_t sizes);
     // Throws std::out_of_range for a wallpaper index outside 0..6.
     void PaintWall();
     // Texture mapVal in cell (xIdx, yIdx) of a grid of 16-pixel cells whose corner is (x, y).

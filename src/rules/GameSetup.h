@@ -20,4 +20,7 @@ struct GameSetup {
     int32_t Line = 0;
     // The music choice; 0 plays none.
     int32_t Music = 0;
+    // Milliseconds before a newly held move or turn first repeats; below its usual pace (0) it
+    // repeats at that pace from the first.
+    int32_t RepeatDelay = 0;
 };

@@ -76,6 +76,10 @@ bool Running() {
 PlayLoop::PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath)
     : field_(field), score_(score), bgm_(bgm), scorePath_(std::move(scorePath)) {}
 
+void PlayLoop::ClockFrom(PassClock* clock) {
+    passClock_ = clock != nullptr ? clock : &hostClock_;
+}
+
 void PlayLoop::KeysFrom(int32_t pIdx, KeySource& keys) {
     keys_.at(pIdx) = &keys;
 }
@@ -106,11 +110,12 @@ int32_t PlayLoop::GoalLines() const {
 int32_t PlayLoop::Run(const GameSetup& setup) {
     setup_ = setup;
     entryRank_ = 0;
+    left_ = false;
     SetUpGame();
     bool repaint = true;
-    while (G_Basic::ScreenState() != ScreenStates::STATE_GAME_END)
+    while (G_Basic::ScreenState() != ScreenStates::STATE_GAME_END && !left_)
         repaint = PlayPass(repaint);
-    EndGame();
+    if (!left_) EndGame();
     return entryRank_;
 }
 
@@ -126,12 +131,13 @@ void PlayLoop::SetUpGame() {
         clock.ClearLines = 0;
         clock.ClearDone = false;
         clock.Paused = false;
+        clock.HeldMove = clock.HeldTurn = 0;
     }
     keysIdle_ = {};
     SetUpField();
     musicAt_ = setup_.Music > 0 ? Now() : INT32_MAX;
-    G_Basic::WaitFor(kSetUpWait);
-    const int32_t now = Now();
+    const int32_t now = passClock_->Begin(kSetUpWait);
+    passNow_ = now;
     for (int32_t p = 0; p < 2; ++p) {
         PlayerClock& clock = clocks_[static_cast<size_t>(p)];
         clock.FallMs = FallInterval(setup_.Level[static_cast<size_t>(p)]);
@@ -182,8 +188,9 @@ bool PlayLoop::PlayPass(bool repaint) {
         // The pause screen covered the wells.
         repaint = true;
     }
-    WaitForPass(repaint);
-    const int32_t now = Now();
+    const int32_t before = Now();
+    const int32_t now = passClock_->NextPass(repaint ? before + 1 : NextDue(before));
+    passNow_ = now;
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
         if (!PlayedHere(p) || clock.ClearStep != 0 || clock.InputAt >= now) continue;
@@ -204,14 +211,6 @@ bool PlayLoop::PlayPass(bool repaint) {
             repaint = true;
         }
     return repaint;
-}
-
-// The one wait of a running game outside the pause; the window's key events come in here, and
-// wake it at once.
-void PlayLoop::WaitForPass(bool repaint) {
-    const int32_t now = Now();
-    G_Basic::NapUntil(repaint ? now + 1 : NextDue(now));
-    G_Basic::DoEvents();
 }
 
 // The first millisecond at which a pass has something to do, as a pass every millisecond would
@@ -260,6 +259,7 @@ void PlayLoop::RunPause() {
     }
     // The keys may have changed while paused.
     keysIdle_ = {};
+    passClock_->Paused(paused);
 }
 
 // The key paces live here: a move, a turn and a soft-drop row each keep the well's keys unread
@@ -270,17 +270,24 @@ bool PlayLoop::ReadKeys(int32_t pIdx, int32_t now) {
     KeySource& keys = *keys_[static_cast<size_t>(pIdx)];
     const KeySource::Held held = keys.Read(now);
     bool repaint = false;
-    auto act = [&](int32_t arrows, int32_t pace, int32_t sound) {
+    // A move or turn that was not held at the last read repeats only after the repeat delay.
+    auto act = [&](int32_t arrows, int32_t& lastHeld, int32_t pace, int32_t sound) {
+        const bool fresh = lastHeld != arrows;
+        lastHeld = arrows;
         if (!field_.MoveNowBlock(pIdx, arrows)) return;
-        clock.InputAt = now + pace;
+        clock.InputAt = now + (fresh ? std::max(pace, setup_.RepeatDelay) : pace);
         dropPoint_ = 0;
         bgm_.PlaySound(sound);
         repaint = true;
     };
+    clock.HeldMove = held.Left != held.Right ? clock.HeldMove : 0;
+    clock.HeldTurn = held.LTurn != held.RTurn ? clock.HeldTurn : 0;
     if (held.Left != held.Right)
-        act(held.Left ? clsField::MOVE_LEFT : clsField::MOVE_RIGHT, kMovePace, clsBGM::SOUND_MOVE);
+        act(held.Left ? clsField::MOVE_LEFT : clsField::MOVE_RIGHT, clock.HeldMove, kMovePace,
+            clsBGM::SOUND_MOVE);
     if (held.LTurn != held.RTurn)
-        act(held.LTurn ? clsField::TURN_LEFT : clsField::TURN_RIGHT, kTurnPace, clsBGM::SOUND_TURN);
+        act(held.LTurn ? clsField::TURN_LEFT : clsField::TURN_RIGHT, clock.HeldTurn, kTurnPace,
+            clsBGM::SOUND_TURN);
     if (held.Left || held.Right || held.LTurn || held.RTurn) return repaint;
 
     if (held.Down) {
@@ -383,7 +390,7 @@ void PlayLoop::LandPiece(int32_t pIdx) {
     bgm_.PlaySound(lines == 4 ? clsBGM::SOUND_TETRA : clsBGM::SOUND_LINECLEAR);
     clock.ClearStep = 1;
     clock.ClearLines = lines;
-    clock.StepAt = Now() + kFlashStep;
+    clock.StepAt = passNow_ + kFlashStep;
 }
 
 void PlayLoop::FinishLanding(int32_t pIdx) {
@@ -423,12 +430,21 @@ void PlayLoop::RaiseLevel(int32_t pIdx) {
     bgm_.PlaySound(clsBGM::SOUND_LEVELUP);
 }
 
+// The save merges this game with what another copy of the game may have saved meanwhile; the
+// entry's rank is where it landed in the tables as saved. A replay enters its result in a
+// scratch score and saves nothing.
+void PlayLoop::SaveRecords() {
+    if (scorePath_.empty()) return;
+    score_.SaveScore(scorePath_);
+    entryRank_ = score_.EntryRank();
+}
+
 void PlayLoop::ClearMission() {
     gameResult_ = RESULT_CLEARED;
     G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
     bgm_.PlaySound(clsBGM::SOUND_CLEAR);
     entryRank_ = score_.EntryScoreB(setup_.Level[0], setup_.Hazard[0]);
-    score_.SaveScore(scorePath_);
+    SaveRecords();
 }
 
 // Rising rows owed to the player enter after the player's own landing, below the stack. A goal
@@ -455,9 +471,8 @@ void PlayLoop::SettleBattle(int32_t pIdx) {
 void PlayLoop::NextPiece(int32_t pIdx) {
     PlayerClock& clock = clocks_[static_cast<size_t>(pIdx)];
     if (field_.SetNewPiece(pIdx)) {
-        const int32_t now = Now();
-        clock.InputAt = now;
-        clock.FallAt = now + clock.FallMs;
+        clock.InputAt = passNow_;
+        clock.FallAt = passNow_ + clock.FallMs;
         keys_[static_cast<size_t>(pIdx)]->LockAll(false);
         return;
     }
@@ -484,11 +499,16 @@ void PlayLoop::EndGame() {
             G_Basic::WaitFor(kCurtainRow);
         }
     }
-    if (gameResult_ != RESULT_ABANDONED) G_Basic::WaitFor(kResultWait);
+    if (gameResult_ != RESULT_ABANDONED) {
+        // The battle's last screen stays until Enter: it shows the wins as they now stand, and who won.
+        if (setup_.GameType == GameSetup::GAME_2P)
+            field_.PaintBattleEnd(gameResult_ == RESULT_WIN_1P ? 0 : 1);
+        G_Basic::WaitFor(kResultWait);
+    }
     for (KeySource* keys : keys_)
         keys->LockAll(false);
     if (setup_.GameType == GameSetup::GAME_TYPE_A) {
         entryRank_ = score_.EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
-        score_.SaveScore(scorePath_);
+        SaveRecords();
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rules/GameSetup.h"
+#include "rules/HostPassClock.h"
 #include "rules/PlayerClock.h"
 
 class clsBGM;
@@ -31,7 +32,8 @@ class PlayLoop {
     // A battle whose other side went away: nobody won.
     static constexpr int32_t RESULT_ABANDONED = 4;
 
-    // The collaborators are not owned; records are saved to scorePath.
+    // The collaborators are not owned; records are saved to scorePath, or nowhere when it is
+    // empty (a replay).
     PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath);
 
     // The seams of well pIdx (0 or 1); not owned.
@@ -39,11 +41,17 @@ class PlayLoop {
     void OpponentOf(int32_t pIdx, Opponent& opponent);
     // A battle well played elsewhere, which this loop only shows; null plays it here again.
     void RemoteOf(int32_t pIdx, RemoteWell* remote) { remotes_.at(pIdx) = remote; }
+    // Where the times of the passes come from; not owned. None: the host's clock and waits.
+    void ClockFrom(PassClock* clock);
 
     // Plays one game with these choices: set-up, passes until it is decided, the curtain and the
-    // result wait. Returns the rank of the record it entered (0 for none).
+    // result wait. Returns the rank of the record it entered (0 for none), in the tables as the
+    // save merged them with what another copy of the game may have saved meanwhile.
     int32_t Run(const GameSetup& setup);
 
+    // Leaves the game after the running pass, without its curtain, result wait or record (a
+    // watched replay being left).
+    void Leave() { left_ = true; }
     // A pause request (true) or its end; the pause runs in the next pass.
     void Pause(bool paused) { clocks_[0].Paused = paused; }
     const PlayerClock& Clock(int32_t pIdx) const { return clocks_.at(pIdx); }
@@ -57,9 +65,8 @@ class PlayLoop {
     void SetUpField();
     // One pass; true when a repaint is due after it.
     bool PlayPass(bool repaint);
-    // Where one pass ends and the next begins: asleep until NextDue or a window event, or for
-    // 1 ms when a repaint is due.
-    void WaitForPass(bool repaint);
+    // When the next pass is due: the first millisecond with something to do, or the next one
+    // when a repaint is due. The pass clock sleeps until then or a window event.
     int32_t NextDue(int32_t now);
     void KeepMusicAlive();
     void RunPause();
@@ -76,6 +83,7 @@ class PlayLoop {
     void FinishLanding(int32_t pIdx);
     void RaiseLevel(int32_t pIdx);
     void ClearMission();
+    void SaveRecords();
     void SettleBattle(int32_t pIdx);
     void NextPiece(int32_t pIdx);
     // Ends the game: the curtain, the result wait and the A-Style record.
@@ -93,16 +101,21 @@ class PlayLoop {
     std::array<KeySource*, 2> keys_{};
     std::array<Opponent*, 2> opponents_{};
     std::array<RemoteWell*, 2> remotes_{};
+    HostPassClock hostClock_;
+    PassClock* passClock_ = &hostClock_;
 
     GameSetup setup_;
     std::array<PlayerClock, 2> clocks_{};
     int32_t gameResult_ = RESULT_ENDED;
     int32_t entryRank_ = 0;
+    bool left_ = false;
     // Drop points of the falling piece, flash steps of this game, and when the music is next kept
     // alive.
     int32_t dropPoint_ = 0;
     int32_t clearSteps_ = 0;
     int32_t musicAt_ = 0;
+    // The time of the running pass, which a landing's flash and the next piece count from.
+    int32_t passNow_ = 0;
     // The last read of a well's keys found nothing to do, and nothing has changed since.
     std::array<bool, 2> keysIdle_{};
 };

@@ -19,4 +19,8 @@ struct PlayerClock {
     bool ClearDone = false;
     // Pause requested; only the first player's record is read, whoever asked.
     bool Paused = false;
+    // The move and the turn acted on at the last key read whose keys are still held (0: none),
+    // so that only a newly held one waits out the repeat delay.
+    int32_t HeldMove = 0;
+    int32_t HeldTurn = 0;
 };

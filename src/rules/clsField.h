@@ -78,6 +78,11 @@ class clsField {
     // without the word PAUSE.
     void PaintField(int32_t pIdx, int32_t clsCount);
     void PaintPause(bool isPrintString);
+    // The last screen of a battle: both wells and panels as they ended, the winner's well (0 or
+    // 1) marked WIN and the other LOSE.
+    void PaintBattleEnd(int32_t winner);
+    // The small mark that tells a replay from a game, over the wallpaper's top left corner.
+    void PaintReplayMark();
 
     // The attract demo: plays frame 0..360 of the scripted pass on the first well and draws it.
     // Frame 0 loads the script; the script's pieces as they stand are readable.
@@ -94,6 +99,8 @@ class clsField {
     void PaintSelectA(const clsRequire& cREQ);
     void PaintSelectB(const clsRequire& cREQ);
     void PaintSelect2P(const clsRequire& cREQ);
+    // The one-player setup screens' line naming the keys that watch replays.
+    void PaintReplayHint();
 
     // Result tallies up to step cnt (0..6), with a flip (src/render/clsField_result.cpp).
     // PaintScoreB shows dropCnt as the drop points at step 5 and returns true when dropCnt has

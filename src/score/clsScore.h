@@ -87,15 +87,23 @@ class clsScore {
     // Levels 10 to 19 are open: 20 emblems on levels 0..9, at least 3 of them on level 9.
     bool GetHighLevelB() const;
     // Enter the finished game; the result is the rank taken (1 to 10, or 1 to 3), 0 for none.
-    // EntryScoreA takes the MODE_ bit of the mode played, and unlocks further modes.
+    // EntryScoreA takes the MODE_ bit of the mode played, and unlocks further modes. The game
+    // is also kept until a save has put it into the record file.
     int32_t EntryScoreA(int32_t mode);
     int32_t EntryScoreB(int32_t lv, int32_t hazard);
+    // Where the last game entered landed (1 to 10, or 1 to 3; 0 for none): in the tables as the
+    // last save merged them with the file, or as it was entered when no save has since succeeded.
+    int32_t EntryRank() const { return entryRank_; }
     // Brings the check values in line with the tables.
     void UpdateCheckValues();
 
     // The record file. Failures are shown to the player; LoadScore then returns false and
-    // leaves the tables as they were, SaveScore leaves the previous file as it was. A file found
-    // damaged by LoadScore is kept as FilePath + ".bad" by the first save over it.
+    // leaves the tables as they were, SaveScore leaves the previous file and the tables as they
+    // were. SaveScore merges: under the data folder's lock it reads the file as it is now (another
+    // copy of the game may have saved since), enters every game not yet saved into its tables by
+    // the ranking rules, writes the result and takes it as the tables. A file found damaged then
+    // is kept as FilePath + ".bad" and replaced by the tables in memory; a file the player made
+    // read-only is left alone and the save fails.
     void SaveScore(const std::string& FilePath);
     bool LoadScore(const std::string& FilePath);
 
@@ -106,6 +114,19 @@ class clsScore {
     static constexpr size_t kImageSize = 522;
 
   private:
+    // A finished game as it enters the tables.
+    struct Entry {
+        bool mission = false; // B-Style; else A-Style
+        int32_t mode = 0;     // A-Style: the MODE_ bit played
+        int32_t lv = 0;       // B-Style: level and hazard
+        int32_t hazard = 0;
+        int32_t score = 0;
+        int32_t lines = 0;
+        int32_t singles = 0;
+        int32_t tetras = 0;
+        int32_t drop = 0;
+    };
+
     // The tables and their check values, as stored in the record file.
     struct Records {
         std::array<std::array<int32_t, 5>, 10> scoreA{}; // [rank][column]
@@ -119,6 +140,11 @@ class clsScore {
         std::array<int32_t, 20> sumLevelB{};
         int32_t sumEmblemB = 0;
 
+        // Enters a game by the ranking rules, with its unlocks or emblems; the rank taken.
+        int32_t Enter(const Entry& game);
+        int32_t EnterA(const Entry& game);
+        int32_t EnterB(const Entry& game);
+        int32_t TotalB(int32_t lv) const;
         // The check values the tables call for; every sum wraps modulo 2^32.
         Records WithCheckValues() const;
         bool ChecksAgree() const;
@@ -128,9 +154,14 @@ class clsScore {
         void SetImage(const std::vector<int32_t>& image);
     };
 
+    // The finished game of the counters.
+    Entry GameEntry(bool mission, int32_t mode, int32_t lv, int32_t hazard) const;
+    // The tables a save writes: the file's own with the unsaved games entered, or the tables in
+    // memory when the file holds none (it is missing, or damaged and put aside).
+    Records Merged(const std::string& FilePath, int32_t& rank);
     // The record file's line (empty should encoding fail), and its decoding in the loading
     // stages; a failed stage leaves the text to show in failure.
-    std::string EncodeRecords();
+    std::string EncodeRecords(const Records& records);
     bool DecodeRecords(const std::string& line, Records& loaded, std::string& failure);
 
     struct Battler {
@@ -156,6 +187,7 @@ class clsScore {
 
     Records records_;
     Encryption codec_;
-    // The damaged record file still waiting to be put aside, empty when there is none.
-    std::string damagedFile_;
+    // Games entered since the last successful save, in the order played.
+    std::vector<Entry> unsaved_;
+    int32_t entryRank_ = 0;
 };

@@ -2,10 +2,12 @@
 #include "score/clsScore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "base/G_Basic.h"
 #include "host/AtomicFile.h"
+#include "host/FolderLock.h"
 #include "host/RegularFile.h"
 
 namespace {
@@ -33,6 +35,11 @@ constexpr size_t kLongestLine = 4 * (kLongestPacked / 3 + 1);
 
 void Report(const std::string& text) {
     G_Basic::MsgBox(text, kCaption, Host::Buttons::Ok, Host::Icon::Error);
+}
+
+// The failed save's message, with the system's reason on a line of its own.
+void ReportCannotWrite(const AtomicFile::Result& failure) {
+    Report(CannotWrite() + "\r\n" + failure.Reason());
 }
 
 // A real record file is about 11,100 bytes; one this large is no record file and is treated as
@@ -93,10 +100,10 @@ void clsScore::Records::SetImage(const std::vector<int32_t>& image) {
     ForEachImageValue(*this, [&](int32_t& v) { v = image.at(i++); });
 }
 
-std::string clsScore::EncodeRecords() {
+std::string clsScore::EncodeRecords(const Records& records) {
     std::vector<uint8_t> bytes, packed;
     std::string line;
-    if (!Encryption::LongsToBytes(records_.Image(), bytes) || !Encryption::Compress(bytes, packed))
+    if (!Encryption::LongsToBytes(records.Image(), bytes) || !Encryption::Compress(bytes, packed))
         return line;
     codec_.BytesToBASE64(packed, line);
     return line;
@@ -120,16 +127,48 @@ bool clsScore::DecodeRecords(const std::string& line, Records& loaded, std::stri
     return failure.empty();
 }
 
-void clsScore::SaveScore(const std::string& FilePath) {
-    // Whatever records the damaged file still holds may yet be rescued by hand; the save must
-    // not wipe them out. Once only, so a later save never puts a good file aside.
-    if (!damagedFile_.empty() && damagedFile_ == FilePath) {
-        std::error_code ec;
-        std::filesystem::rename(FilePath, FilePath + ".bad", ec);
-        damagedFile_.clear();
+clsScore::Records clsScore::Merged(const std::string& FilePath, int32_t& rank) {
+    std::string line, failure;
+    Records merged;
+    switch (ReadFirstLine(FilePath, line)) {
+    case FirstLine::Missing:
+        return records_;
+    case FirstLine::Read:
+        if (DecodeRecords(line, merged, failure)) {
+            rank = 0;
+            for (const Entry& game : unsaved_)
+                rank = merged.Enter(game);
+            return merged;
+        }
+        break;
+    case FirstLine::TooLong:
+        break;
     }
-    const std::string line = EncodeRecords();
-    if (line.empty() || !AtomicFile::Write(FilePath, line + "\r\n")) Report(CannotWrite());
+    // Whatever records the damaged file still holds may yet be rescued by hand; the save must
+    // not wipe them out.
+    std::error_code ec;
+    std::filesystem::rename(FilePath, FilePath + ".bad", ec);
+    return records_;
+}
+
+void clsScore::SaveScore(const std::string& FilePath) {
+    const FolderLock lock(FilePath);
+    // Refused before anything is read or put aside, so a protected file stays as it is.
+    if (const auto refused = AtomicFile::Replaceable(FilePath); !refused) {
+        ReportCannotWrite(refused);
+        return;
+    }
+    int32_t rank = entryRank_;
+    const Records merged = Merged(FilePath, rank);
+    const std::string line = EncodeRecords(merged);
+    const auto written = line.empty() ? AtomicFile::Result{EIO} : AtomicFile::Write(FilePath, line + "\r\n");
+    if (!written) {
+        ReportCannotWrite(written);
+        return;
+    }
+    records_ = merged;
+    entryRank_ = rank;
+    unsaved_.clear();
 }
 
 bool clsScore::LoadScore(const std::string& FilePath) {
@@ -147,7 +186,6 @@ bool clsScore::LoadScore(const std::string& FilePath) {
         break;
     }
     if (!failure.empty()) {
-        if (failure != NotFound()) damagedFile_ = FilePath;
         Report(failure);
         return false;
     }

@@ -87,12 +87,15 @@ int32_t clsScore::GetScoreB(int32_t ranks, int32_t lv, int32_t hz) const {
     return In(ranks, kRanksB) && In(lv, kLevels) && In(hz, kHazards) ? records_.scoreB[ranks][hz][lv] : 0;
 }
 
-int32_t clsScore::GetTotalB(int32_t lv) const {
-    if (!In(lv, kLevels)) return 0;
+int32_t clsScore::Records::TotalB(int32_t lv) const {
     int64_t best = 0;
     for (int32_t hz = 0; hz < kHazards; ++hz)
-        best += records_.scoreB[0][hz][lv];
+        best += scoreB[0][hz][lv];
     return static_cast<int32_t>(best / ((lv + 1) * 100));
+}
+
+int32_t clsScore::GetTotalB(int32_t lv) const {
+    return In(lv, kLevels) ? records_.TotalB(lv) : 0;
 }
 
 int32_t clsScore::GetEmblemB(int32_t lv) const {
@@ -112,62 +115,90 @@ bool clsScore::GetHighLevelB() const {
     return sum >= 20 && level9 >= 3;
 }
 
+clsScore::Entry clsScore::GameEntry(bool mission, int32_t mode, int32_t lv, int32_t hazard) const {
+    return Entry{.mission = mission,
+                 .mode = mode,
+                 .lv = lv,
+                 .hazard = hazard,
+                 .score = score_,
+                 .lines = lineCount_,
+                 .singles = CountSingle(),
+                 .tetras = CountTetra(),
+                 .drop = countDrop_};
+}
+
 int32_t clsScore::EntryScoreA(int32_t mode) {
+    unsaved_.push_back(GameEntry(false, mode, 0, 0));
+    entryRank_ = records_.Enter(unsaved_.back());
+    return entryRank_;
+}
+
+int32_t clsScore::EntryScoreB(int32_t lv, int32_t hazard) {
+    unsaved_.push_back(GameEntry(true, 0, lv, hazard));
+    entryRank_ = records_.Enter(unsaved_.back());
+    return entryRank_;
+}
+
+int32_t clsScore::Records::Enter(const Entry& game) {
+    return game.mission ? EnterB(game) : EnterA(game);
+}
+
+int32_t clsScore::Records::EnterA(const Entry& game) {
     static constexpr std::array<int32_t, kColumnsA> kModeOfColumn{MODE_NORMAL, MODE_WIDE, MODE_SUPER,
                                                                   MODE_ULTRA, MODE_INFINITY};
     int32_t column = 0;
-    while (column < kColumnsA && kModeOfColumn[column] != mode)
+    while (column < kColumnsA && kModeOfColumn[column] != game.mode)
         ++column;
     if (column == kColumnsA) return 0;
 
     int32_t r = 0;
-    while (r < kRanksA && score_ < records_.scoreA[r][column])
+    while (r < kRanksA && game.score < scoreA[r][column])
         ++r;
     if (r == kRanksA) return 0;
     for (int32_t below = kRanksA - 1; below > r; --below) {
-        records_.scoreA[below][column] = records_.scoreA[below - 1][column];
-        records_.lineA[below][column] = records_.lineA[below - 1][column];
+        scoreA[below][column] = scoreA[below - 1][column];
+        lineA[below][column] = lineA[below - 1][column];
     }
-    records_.scoreA[r][column] = score_;
-    records_.lineA[r][column] = lineCount_;
+    scoreA[r][column] = game.score;
+    lineA[r][column] = game.lines;
 
     static constexpr std::array<int32_t, kColumnsA> kUnlockScore{100000, 150000, 250000, 0, 0};
     static constexpr std::array<int32_t, kColumnsA> kUnlockedMode{MODE_WIDE, MODE_SUPER, MODE_ULTRA, 0, 0};
-    if (kUnlockedMode[column] != 0 && score_ >= kUnlockScore[column]) records_.modeA |= kUnlockedMode[column];
+    if (kUnlockedMode[column] != 0 && game.score >= kUnlockScore[column]) modeA |= kUnlockedMode[column];
     for (int32_t k = 5; k <= 9; ++k)
-        if (lineCount_ == 11 * k && score_ == 11111 * k) records_.modeA |= MODE_INFINITY;
+        if (game.lines == 11 * k && game.score == 11111 * k) modeA |= MODE_INFINITY;
 
-    UpdateCheckValues();
+    *this = WithCheckValues();
     return r + 1;
 }
 
-int32_t clsScore::EntryScoreB(int32_t lv, int32_t hazard) {
+int32_t clsScore::Records::EnterB(const Entry& game) {
+    const int32_t lv = game.lv, hazard = game.hazard;
     if (!In(lv, kLevels) || !In(hazard, kHazards)) return 0;
-    auto& scoreB = records_.scoreB;
     int32_t r = 0;
-    while (r < kRanksB && score_ < scoreB[r][hazard][lv])
+    while (r < kRanksB && game.score < scoreB[r][hazard][lv])
         ++r;
     const int32_t rank = r < kRanksB ? r + 1 : 0;
     if (rank != 0) {
         for (int32_t below = kRanksB - 1; below > r; --below)
             scoreB[below][hazard][lv] = scoreB[below - 1][hazard][lv];
-        scoreB[r][hazard][lv] = score_;
+        scoreB[r][hazard][lv] = game.score;
     }
 
     int32_t won = 0;
-    if (CountTetra() == 7) won |= EMB_TETRA;
-    if (countDrop_ >= 1000) won |= EMB_DROP;
-    if (CountSingle() == 25) won |= EMB_STEP;
+    if (game.tetras == 7) won |= EMB_TETRA;
+    if (game.drop >= 1000) won |= EMB_DROP;
+    if (game.singles == 25) won |= EMB_STEP;
     if (hazard == 5) won |= EMB_MAXHZ;
-    const int32_t total = GetTotalB(lv);
+    const int32_t total = TotalB(lv);
     if (total >= 400)
         won |= EMB_400;
     else if (total >= 350)
         won |= EMB_350;
     else if (total >= 300)
         won |= EMB_300;
-    records_.emblemB[lv] |= won;
+    emblemB[lv] |= won;
 
-    UpdateCheckValues();
+    *this = WithCheckValues();
     return rank;
 }

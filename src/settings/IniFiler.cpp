@@ -2,7 +2,9 @@
 #include "settings/IniFiler.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "base/G_Basic.h"
 #include "host/ProfileFile.h"
 
 namespace {
@@ -82,31 +84,47 @@ void IniFiler::GetListA(const std::string& SectionName, std::vector<std::string>
     bufferArray = Unpack(Pack(ProfileFile::GetSection(filePath_, SectionName), kBufferSize - 2));
 }
 
-void IniFiler::SetValue(const std::string& KeyName, int32_t target) const {
-    SetValueA(section_, KeyName, target);
+IniFiler::Result IniFiler::SetValue(const std::string& KeyName, int32_t target) const {
+    return SetValueA(section_, KeyName, target);
 }
 
-void IniFiler::SetValueA(const std::string& SectionName, const std::string& KeyName, int32_t target) const {
-    SetStringA(SectionName, KeyName, std::to_string(target));
+IniFiler::Result IniFiler::SetValueA(const std::string& SectionName, const std::string& KeyName,
+                                     int32_t target) const {
+    return SetStringA(SectionName, KeyName, std::to_string(target));
 }
 
-void IniFiler::SetString(const std::string& KeyName, const std::string& target) const {
-    SetStringA(section_, KeyName, target);
+IniFiler::Result IniFiler::SetString(const std::string& KeyName, const std::string& target) const {
+    return SetStringA(section_, KeyName, target);
 }
 
-void IniFiler::SetStringA(const std::string& SectionName, const std::string& KeyName,
-                          const std::string& target) const {
-    if (!Usable(SectionName, KeyName)) return;
-    ProfileFile::WriteString(filePath_, SectionName, KeyName, target);
+IniFiler::Result IniFiler::SetStringA(const std::string& SectionName, const std::string& KeyName,
+                                      const std::string& target) const {
+    if (!Usable(SectionName, KeyName)) return {};
+    return ProfileFile::WriteString(filePath_, SectionName, KeyName, target);
 }
 
-void IniFiler::SetList(const std::vector<std::string>& targetArray) const {
-    SetListA(section_, targetArray);
+IniFiler::Result IniFiler::SetStrings(const std::vector<std::pair<std::string, std::string>>& entries) const {
+    std::vector<std::pair<std::string, std::string>> usable;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(usable),
+                 [](const auto& entry) { return !entry.first.empty(); });
+    if (!Usable(section_) || usable.empty()) return {};
+    return ProfileFile::WriteStrings(filePath_, section_, usable);
 }
 
-void IniFiler::SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const {
-    if (!Usable(SectionName)) return;
-    ProfileFile::WriteSection(filePath_, SectionName, Unpack(Pack(targetArray, kBufferSize)));
+IniFiler::Result IniFiler::SetList(const std::vector<std::string>& targetArray) const {
+    return SetListA(section_, targetArray);
+}
+
+IniFiler::Result IniFiler::SetListA(const std::string& SectionName,
+                                    const std::vector<std::string>& targetArray) const {
+    if (!Usable(SectionName)) return {};
+    return ProfileFile::WriteSection(filePath_, SectionName, Unpack(Pack(targetArray, kBufferSize)));
+}
+
+void IniFiler::ReportSaveFailure(const Result& failure) {
+    G_Basic::MsgBox(G_Basic::Tr("設定データを書き込めません") + "\r\n" +
+                        G_Basic::Tr("(開いている場合は閉じてください)") + "\r\n" + failure.Reason(),
+                    "Falkrim2", Host::Buttons::Ok, Host::Icon::Error);
 }
 
 std::string IniFiler::ResolvePath(const std::string& value, const std::string& dataFolder) {

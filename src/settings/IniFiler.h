@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "host/AtomicFile.h"
 
 // A short-lived helper: set FilePath and Section, read or write a few keys, drop it. Nothing is
 // cached. Every member refuses to act (and leaves the file untouched) when the file path, the
@@ -34,15 +37,23 @@ class IniFiler {
     void GetList(std::vector<std::string>& bufferArray) const;
     void GetListA(const std::string& SectionName, std::vector<std::string>& bufferArray) const;
 
-    // Writes; an integer is written as its decimal text.
-    void SetValue(const std::string& KeyName, int32_t target) const;
-    void SetValueA(const std::string& SectionName, const std::string& KeyName, int32_t target) const;
-    void SetString(const std::string& KeyName, const std::string& target) const;
-    void SetStringA(const std::string& SectionName, const std::string& KeyName,
-                    const std::string& target) const;
+    // Writes; an integer is written as its decimal text. Each says how the file's replacement
+    // went (a write refused by the guard did nothing and reports nothing); callers that save
+    // something the player chose tell the player of a failure with ReportSaveFailure.
+    using Result = AtomicFile::Result;
+    Result SetValue(const std::string& KeyName, int32_t target) const;
+    Result SetValueA(const std::string& SectionName, const std::string& KeyName, int32_t target) const;
+    Result SetString(const std::string& KeyName, const std::string& target) const;
+    Result SetStringA(const std::string& SectionName, const std::string& KeyName,
+                      const std::string& target) const;
+    // Text writes of several keys of Section in one replacement of the file: a reader sees all of
+    // them or none. Entries with an empty key are left out; with none left the file is not touched.
+    Result SetStrings(const std::vector<std::pair<std::string, std::string>>& entries) const;
     // Replaces the whole section by these lines.
-    void SetList(const std::vector<std::string>& targetArray) const;
-    void SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
+    Result SetList(const std::vector<std::string>& targetArray) const;
+    Result SetListA(const std::string& SectionName, const std::vector<std::string>& targetArray) const;
+    // The message box of a failed settings save, with the system's reason on a line of its own.
+    static void ReportSaveFailure(const Result& failure);
 
     // The settings file, "falKRIM.ini" in the data folder (which ends in a separator).
     static std::string SettingsPath(const std::string& dataFolder) { return dataFolder + "falKRIM.ini"; }

@@ -43,6 +43,7 @@ std::string MCIMusic::SendCommand(const std::string& command) {
 }
 
 std::string MCIMusic::OpenText(const Entry& entry) const {
+    if (entry.builtIn) return "Open \"" + entry.path + "\" type builtin alias " + entry.alias;
     const std::string ext = LowerTail(entry.path, 4);
     std::string type;
     if (ext == ".wav")
@@ -110,9 +111,18 @@ void MCIMusic::LoadFromFile(int32_t Index, const std::string& fPath) {
     std::error_code ec;
     const uintmax_t length = std::filesystem::file_size(fPath, ec);
     if (ec || length == 0) return;
+    Take(Index, fPath, false);
+}
+
+void MCIMusic::LoadBuiltIn(int32_t Index, const std::string& name) {
+    if (Valid(Index) && !name.empty()) Take(Index, name, true);
+}
+
+void MCIMusic::Take(int32_t Index, const std::string& path, bool builtIn) {
     Entry& entry = At(Index);
-    entry.path = fPath;
-    entry.kind = LowerTail(fPath, 4) == ".mid" ? KIND_MIDI : KIND_OTHER;
+    entry.path = path;
+    entry.kind = LowerTail(path, 4) == ".mid" ? KIND_MIDI : KIND_OTHER;
+    entry.builtIn = builtIn;
     entry.alias = "MCIMUSIC" + TwoDigits(Index);
     entry.inUse = true;
     entry.open = false;
@@ -143,9 +153,9 @@ bool MCIMusic::Ready(int32_t Index) {
     return At(Index).open;
 }
 
-bool MCIMusic::MusicPlay(int32_t Index) {
+bool MCIMusic::MusicPlay(int32_t Index, bool repeat) {
     if (!Ready(Index)) return false;
-    SendCommand("Play " + At(Index).alias + " from 0 notify");
+    SendCommand("Play " + At(Index).alias + (repeat ? " from 0 repeat" : " from 0 notify"));
     if (lastError_ != 0) return false;
     currentIndex_ = Index;
     return true;

@@ -31,9 +31,12 @@ class MCIMusic {
     int32_t GetFreeNumber() const;
     bool ChangeAlias(int32_t Index, const std::string& mAlias);
     void LoadFromFile(int32_t Index, const std::string& fPath);
+    // The entry becomes the tune carried in the executable under that name (opened as type builtin).
+    void LoadBuiltIn(int32_t Index, const std::string& name);
     // A path holding a double quote is refused with ERR_BAD_FILE_NAME: it would change the command.
     bool MusicOpen(int32_t Index); // an entry not in use clears LastError
-    bool MusicPlay(int32_t Index);
+    // With repeat the track starts again at its end by itself, until it is stopped.
+    bool MusicPlay(int32_t Index, bool repeat = false);
     bool MusicStop(int32_t Index);
     bool MusicClose(int32_t Index);
     bool SetTimeFormat(int32_t Index, int32_t modes);
@@ -52,6 +55,7 @@ class MCIMusic {
         bool inUse = false;
         bool open = false;
         uint8_t kind = 0;
+        bool builtIn = false;
         std::string path;
         std::string alias;
     };
@@ -61,6 +65,7 @@ class MCIMusic {
     // Whether the entry is open; one that is not sends nothing and clears LastError.
     bool Ready(int32_t Index);
     std::string OpenText(const Entry& entry) const;
+    void Take(int32_t Index, const std::string& path, bool builtIn);
     // Sends one command; the reply text, cut at the reply buffer's length.
     std::string SendCommand(const std::string& command);
     std::string QueryCurrent(Query query);

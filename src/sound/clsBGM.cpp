@@ -12,6 +12,7 @@
 
 namespace {
 constexpr const char* kSection = "BGM";
+constexpr const char* kBuiltInKey = "BuiltIn";
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
     if (prefix.empty() || text.size() < prefix.size()) return false;
@@ -42,8 +43,15 @@ clsBGM::clsBGM(const std::string& appPath, const std::string& dataPath)
     IniFiler ini;
     ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
-    for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
-        SetBGMPath(slot, ini.GetString(SlotKey(slot)));
+    ini.notValue(1);
+    const bool builtIn = ini.GetValue(kBuiltInKey) != 0;
+    for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot) {
+        const std::string value = ini.GetString(SlotKey(slot));
+        if (builtIn && IniFiler::TrimBlanks(value).empty())
+            SetBuiltIn(slot);
+        else
+            SetBGMPath(slot, value);
+    }
 }
 
 clsBGM::~clsBGM() = default;
@@ -52,9 +60,14 @@ std::string clsBGM::SlotKey(int32_t slot) {
     return slot == 0 ? "Title" : "Type" + std::string(1, static_cast<char>('A' + slot - 1));
 }
 
+std::string clsBGM::BuiltInTune(int32_t slot) {
+    return slot == 0 ? "title.mid" : std::string(1, static_cast<char>('a' + slot - 1)) + ".mid";
+}
+
 void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
     if (Index < 0 || Index >= MUSIC_SLOTS || !music_) return;
     const size_t slot = static_cast<size_t>(Index);
+    builtIn_[slot] = false;
     const std::string trimmed = IniFiler::TrimBlanks(fPath);
     if (trimmed.empty()) {
         musicPath_[slot].clear();
@@ -63,17 +76,27 @@ void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
     }
     const std::string path = IniFiler::ResolvePath(trimmed, dataPath_);
     const int32_t number = music_->GetFreeNumber();
-    musicNumber_[slot] = number;
     music_->LoadFromFile(number, path);
+    OpenSlot(Index, number, path);
+    if (musicNumber_[slot] > 0) musicPath_[slot] = path;
+}
+
+void clsBGM::SetBuiltIn(int32_t Index) {
+    const int32_t number = music_->GetFreeNumber();
+    music_->LoadBuiltIn(number, BuiltInTune(Index));
+    OpenSlot(Index, number, BuiltInTune(Index));
+    builtIn_[static_cast<size_t>(Index)] = musicNumber_[static_cast<size_t>(Index)] > 0;
+}
+
+void clsBGM::OpenSlot(int32_t Index, int32_t number, const std::string& shown) {
+    const size_t slot = static_cast<size_t>(Index);
+    musicPath_[slot].clear();
+    musicNumber_[slot] = number;
     music_->ChangeAlias(number, "FALKRIM0" + std::to_string(Index));
-    if (music_->MusicOpen(number)) {
-        musicPath_[slot] = path;
-        return;
-    }
-    G_Basic::MsgBox(G_Basic::Tr("音楽ファイルのロードに失敗しました。") + "\r\n" + path + "\r\n" +
+    if (music_->MusicOpen(number)) return;
+    G_Basic::MsgBox(G_Basic::Tr("音楽ファイルのロードに失敗しました。") + "\r\n" + shown + "\r\n" +
                         music_->MCIError(),
                     "falKRIM", Host::Buttons::Ok, Host::Icon::Warning);
-    musicPath_[slot].clear();
     musicNumber_[slot] = 0;
 }
 
@@ -103,7 +126,9 @@ void clsBGM::PlayBGM(int32_t idx, bool compulsion) {
         }
         if (!found) return;
     }
-    music_->MusicPlay(musicNumber_[static_cast<size_t>(currentMusic_)]);
+    // A built-in tune chosen for itself loops seamlessly; in the cycle it plays once and hands on.
+    const size_t slot = static_cast<size_t>(currentMusic_);
+    music_->MusicPlay(musicNumber_[slot], idx < MUSIC_SLOTS && builtIn_[slot]);
 }
 
 void clsBGM::StopBGM() {
@@ -117,9 +142,11 @@ void clsBGM::IniFileSave() {
     IniFiler ini;
     ini.FilePath(IniFiler::SettingsPath(dataPath_));
     ini.Section(kSection);
+    std::vector<std::pair<std::string, std::string>> entries;
     for (int32_t slot = 0; slot < MUSIC_SLOTS; ++slot)
-        if (musicNumber_[static_cast<size_t>(slot)] > 0)
-            ini.SetString(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
+        if (musicNumber_[static_cast<size_t>(slot)] > 0 && !builtIn_[static_cast<size_t>(slot)])
+            entries.emplace_back(SlotKey(slot), musicPath_[static_cast<size_t>(slot)]);
+    if (const auto written = ini.SetStrings(entries); !written) IniFiler::ReportSaveFailure(written);
 }
 
 void clsBGM::ClsTerminate() {

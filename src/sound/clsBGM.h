@@ -13,6 +13,8 @@
 // files from the "BGM" section of "falKRIM.ini" in the data folder (G_Basic::DataPath). Frequent sounds
 // (move, turn, land) are held back for a while after a sound with a hold time so they do not cut it off.
 // Music does not repeat by itself: callers ask for it again and again, and it restarts once it has ended.
+// A slot the settings leave empty plays its built-in tune (unless "BuiltIn=0" in the "BGM" section),
+// which loops seamlessly while its slot is chosen and plays once in the cycle through tracks A to G.
 class clsBGM {
   public:
     // Loads the effects from the program folder appPath and opens the music that the settings
@@ -46,7 +48,8 @@ class clsBGM {
     void PlaySound(int32_t idx);
     void PlayBGM(int32_t idx, bool compulsion);
     void StopBGM();
-    // Writes the music paths back, relative to the data folder where they lie in it.
+    // Writes the music paths back, relative to the data folder where they lie in it; slots that
+    // play their built-in tune stay unwritten.
     void IniFileSave();
     // Stops and closes all music; once, at shutdown.
     void ClsTerminate();
@@ -56,6 +59,9 @@ class clsBGM {
     const std::string& MusicPath(int32_t Index) const { return musicPath_.at(static_cast<size_t>(Index)); }
     int32_t MusicNumber(int32_t Index) const { return musicNumber_.at(static_cast<size_t>(Index)); }
     int32_t SoundNumber(int32_t idx) const { return soundNumber_.at(static_cast<size_t>(idx)); }
+    bool BuiltIn(int32_t Index) const { return builtIn_.at(static_cast<size_t>(Index)); }
+    // The name under which the executable carries a slot's tune: "title.mid", "a.mid" to "g.mid".
+    static std::string BuiltInTune(int32_t slot);
 
   private:
     // How long after each sound the frequent ones stay quiet, in milliseconds.
@@ -63,6 +69,9 @@ class clsBGM {
                                                                 0,    0,    900, 310,  0};
 
     static std::string SlotKey(int32_t slot);
+    void SetBuiltIn(int32_t Index);
+    // Opens the entry loaded for a slot; a failure is reported with what the slot named.
+    void OpenSlot(int32_t Index, int32_t number, const std::string& shown);
 
     std::string appPath_;
     std::string dataPath_;
@@ -72,5 +81,6 @@ class clsBGM {
     int32_t quietUntil_ = INT32_MIN;
     std::array<int32_t, MUSIC_SLOTS> musicNumber_{};
     std::array<std::string, MUSIC_SLOTS> musicPath_{};
+    std::array<bool, MUSIC_SLOTS> builtIn_{};
     int32_t currentMusic_ = 0;
 };

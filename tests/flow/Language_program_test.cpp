@@ -44,7 +44,8 @@ std::vector<Shown> Texts(const std::vector<VirtualHost::Box>& boxes) {
 
 // The program in the given language from an empty folder, with a music file that does not open:
 // the missing records and the music are told at start-up; then on the key configuration a
-// duplicate is refused, the revert question asked, and a valid map saved. Then the records: a
+// duplicate is refused, the revert question asked (Yes goes back to the title), and, the
+// configuration opened again, a valid map saved. Then the records: a
 // damaged file read, and a save that cannot be written.
 std::vector<Shown> EveryBox(const std::string& code) {
     ProgramRun run([&code](TempFolder& dir) {
@@ -57,9 +58,10 @@ std::vector<Shown> EveryBox(const std::string& code) {
         run.Press(vk::Space);
         run.Press(vk::N, 50);
         run.Press(vk::Enter, 100);
-        run.Press(vk::Esc, 150);
-        run.Press(vk::Enter, 200);
+        run.Press(vk::Esc, 150); // Yes: the change undone, back to the title
     });
+    run.When(P::STATE_TITLE, [&run] { run.Press(vk::F2); });
+    run.When(P::STATE_KEYCONFIG, [&run] { run.Press(vk::Enter); });
     run.When(P::STATE_TITLE, [&run] {
         const std::string score = run.dir.File("score.dat");
         std::ofstream(score) << "damaged\r\n";

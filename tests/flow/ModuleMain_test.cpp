@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/VirtualHost.h"
+#include "score/clsScore.h"
 
 namespace {
 
@@ -83,21 +85,31 @@ TEST(ModuleMain, TheTitleMenuExitClosesLikeTheFrame) {
 }
 
 // The key controller and the player controller are created at start-up: in an empty folder the
-// default key map is written, and the missing records are told once, before anything else.
-TEST(ModuleMain, FirstStartWritesTheKeySectionAndTellsOfTheMissingRecords) {
+// default key map is written, and the missing records are told once, before anything else. The
+// empty tables are written then, so the next start in the folder has nothing to tell.
+TEST(ModuleMain, FirstStartWritesTheKeySectionAndTellsOfTheMissingRecordsOnce) {
     TempFolder dir;
+    // The sound archive in place, so that the records are all there is to tell.
+    std::filesystem::copy_file(std::string(FALKRIM_SOURCE_DIR) + "/assets/sound.dat", dir.File("sound.dat"));
+    {
+        VirtualHost host{dir.Path()};
+        host.CloseAt(host.TimeGetTime() + 100);
+        ModuleMain program(host);
+        program.Main();
+        EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, "スコアデータが見つかりません");
+        clsScore empty;
+        ASSERT_TRUE(empty.LoadScore(dir.File("score.dat")));
+        EXPECT_EQ(empty.GetScoreA(0, 0), 0);
+        EXPECT_EQ(empty.GetModeA(), 0);
+    }
+
     VirtualHost host{dir.Path()};
     host.CloseAt(host.TimeGetTime() + 100);
     ModuleMain program(host);
     program.Main();
-    EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
-    ASSERT_FALSE(host.Boxes().empty());
-    EXPECT_EQ(host.Boxes()[0].text, "スコアデータが見つかりません");
-    int told = 0;
-    for (const auto& box : host.Boxes())
-        told += box.text == host.Boxes()[0].text;
-    EXPECT_EQ(told, 1);
-    EXPECT_FALSE(dir.Exists("score.dat"));
+    EXPECT_TRUE(host.Boxes().empty());
 }
 
 // A program folder the player may not write: the settings are read and written in the data

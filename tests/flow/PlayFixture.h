@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,9 +98,12 @@ class PlayFixture {
 
     // Creates the key controller and the player controller as start-up does.
     void Start() {
+        const bool hadRecords = dir.Exists("score.dat");
         key = std::make_unique<clsKeyCtrl>();
         key->ClassSP(&sp);
         player = std::make_unique<clsPlayer>();
+        // The empty records a first start writes go again, so a test sees whether play writes any.
+        if (!hadRecords) std::filesystem::remove(dir.File("score.dat"));
         player->ClassSP(&sp);
         player->classKEY(key.get());
         host.SetEvents(&window);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,9 +29,13 @@ class ProgramRun {
     explicit ProgramRun(const std::function<void(TempFolder&)>& prepare = {}) {
         if (prepare) prepare(dir);
     }
+    // A copy of the program in a folder that another copy shares, with a seed of its own.
+    ProgramRun(const std::string& sharedFolder, uint32_t seed) : folder(sharedFolder), host(folder, seed) {}
 
     TempFolder dir;
-    VirtualHost host{dir.Path()};
+    // The program folder: dir, unless shared.
+    const std::string folder = dir.Path();
+    VirtualHost host{folder};
     ModuleMain program{host};
     std::vector<int32_t> Trace;
 

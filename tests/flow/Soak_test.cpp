@@ -5,13 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
+#include "flow/ReplayCheck.h"
 #include "host/VirtualHost.h"
 #include "score/clsScore.h"
 
@@ -26,6 +31,30 @@ struct SoakRun {
     bool ended = false;
     bool records = false;
     bool recordsLoad = false;
+    // Each game's replay as the program kept it, and how many of them played again to their result.
+    size_t games = 0;
+    size_t gamesVerified = 0;
+};
+
+// Copies the last game's replay whenever it changes. A game with its result wait lasts far
+// longer than the poll, so no game is missed.
+class ReplayCollector {
+  public:
+    ReplayCollector(VirtualHost& host, std::string path) : host_(host), path_(std::move(path)) { Poll(); }
+    std::vector<std::string> replays;
+
+  private:
+    void Poll() {
+        host_.CallAt(host_.TimeGetTime() + kPollMs, [this] {
+            std::ifstream in(path_, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            if (!bytes.empty() && (replays.empty() || replays.back() != bytes)) replays.push_back(bytes);
+            Poll();
+        });
+    }
+    static constexpr int32_t kPollMs = 500;
+    VirtualHost& host_;
+    std::string path_;
 };
 
 // One run: random presses and releases with random gaps for 1 to maxMinutes virtual minutes,
@@ -49,11 +78,18 @@ SoakRun Soak(uint32_t seed, int32_t maxMinutes) {
     host.CloseAt(end);
     // Far past the close: reaching it would mean the close went unheard.
     host.SetTimeLimit(end + 3'600'000);
+    ReplayCollector collector(host, dir.File("replays/last.rpl"));
     {
         ModuleMain program(host);
         program.Main();
     }
     SoakRun run;
+    run.games = collector.replays.size();
+    for (const std::string& bytes : collector.replays) {
+        const ReplayFile::Decoded decoded = ReplayFile::Decode(bytes);
+        ReplayFile::Result reached;
+        if (decoded.replay && ReplayCheck::Matches(*decoded.replay, reached)) ++run.gamesVerified;
+    }
     run.virtualMs = host.TimeGetTime() - start;
     // The close is heard at the next wait, a few milliseconds after it was sent.
     run.ended = host.TimeGetTime() - end < 1000;
@@ -77,11 +113,14 @@ TEST(Soak, RandomKeysNeverHangOrSpoilTheRecords) {
     const uint32_t firstSeed = static_cast<uint32_t>(EnvInt("FALKRIM_SOAK_SEED", 1));
     double virtualHours = 0;
     int withRecords = 0;
+    size_t games = 0;
     for (int i = 0; i < runs; ++i) {
         const uint32_t seed = firstSeed + static_cast<uint32_t>(i);
         SCOPED_TRACE("seed " + std::to_string(seed));
         const SoakRun run = Soak(seed, maxMinutes);
         EXPECT_TRUE(run.ended) << "ran " << run.virtualMs << " virtual ms";
+        EXPECT_EQ(run.gamesVerified, run.games) << "games whose replay reached their result";
+        games += run.games;
         if (run.records) {
             ++withRecords;
             EXPECT_TRUE(run.recordsLoad);
@@ -89,7 +128,7 @@ TEST(Soak, RandomKeysNeverHangOrSpoilTheRecords) {
         virtualHours += run.virtualMs / 3'600'000.0;
     }
     std::cout << "soak: " << runs << " runs, " << virtualHours << " virtual hours, " << withRecords
-              << " with a record file\n";
+              << " with a record file, " << games << " games re-verified from their replays\n";
     RecordProperty("runs", runs);
     RecordProperty("virtual_hours", std::to_string(virtualHours));
 }

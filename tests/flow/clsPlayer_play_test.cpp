@@ -76,6 +76,34 @@ TEST(PlayGame, GravityAndHeldKeys) {
     }
 }
 
+// "RepeatDelay" holds back the first repeat of a held move; the pace after it stays 85 ms. Without
+// the setting, or with 0, a held move repeats every 85 ms from the first. The flat I piece is
+// held right from column 1 of the empty Normal well; each check comes before its pass acts.
+TEST(PlayGame, RepeatDelayHoldsBackTheFirstRepeatOfAHeldMove) {
+    struct Case {
+        const char* setting;
+        std::vector<std::pair<int32_t, int32_t>> columnAt; // (time after the start of play, column)
+    };
+    const Case cases[] = {
+        {"RepeatDelay=150\n", {{10, 1}, {11, 2}, {161, 2}, {162, 3}, {247, 3}, {248, 4}, {333, 4}, {334, 5}}},
+        {"RepeatDelay=0\n", {{10, 1}, {11, 2}, {96, 2}, {97, 3}, {182, 3}, {183, 4}}},
+        {"", {{10, 1}, {11, 2}, {96, 2}, {97, 3}, {182, 3}, {183, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        PlayFixture f;
+        f.dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + c.setting);
+        f.Start();
+        f.Choose(clsRequire::GAME_TYPE_A, 0);
+        f.host.CallAt(f.S - 100, [&] { f.Place(0, 5, 0, 1, 21); });
+        f.Script({{10, Keys::P1_RIGHT, true}});
+        for (const auto& [time, column] : c.columnAt)
+            f.host.CallAt(f.S + time, [&f, time, column] { EXPECT_EQ(f.Piece(0).PieceX, column) << time; });
+        f.host.CloseAt(f.S + c.columnAt.back().first + 1);
+        EXPECT_FALSE(f.Play());
+    }
+}
+
 // The I piece first falls four rows by gravity (S + 2001 .. 8001), which pay nothing.
 TEST(PlayGame, DropPointsCountOnlyTheLastUnbrokenDrops) {
     struct Case {
@@ -203,7 +231,8 @@ TEST(PlayGame, TopOutEndsWithCurtainRecordEntryAndSave) {
     };
     const std::string notFound = "スコアデータが見つかりません";
     const std::string damaged = "TYPE-3:スコアデータが破損しました";
-    const std::string cannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+    const std::string cannotWrite =
+        "スコアデータを書き込めません\r\n(開いている場合は閉じてください)\r\nIs a directory";
     const Case cases[] = {
         {"first start", [](const TempFolder&) {}, {notFound}, true, ""},
         {"damaged file",
@@ -408,10 +437,10 @@ TEST_F(PlayGameTest, RowsFlashingWhenABattleEndsAreNotCarriedOver) {
 }
 
 // The chosen track is asked for every 2000 ms from the set-up on, so one that has ended starts
-// again within two seconds; the game's end stops it.
+// again within two seconds; the game's end stops it (the tally's title slot left silent here).
 TEST_F(PlayGameTest, MusicIsKeptAliveEveryTwoSeconds) {
     MediaFiles::Write(dir.File("a.wav"), MediaFiles::Wav(10));
-    dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + "[BGM]\nTypeA=.\\a.wav\n");
+    dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + "[BGM]\nBuiltIn=0\nTypeA=.\\a.wav\n");
     Start();
     Choose(clsRequire::GAME_TYPE_A, 0);
     ASSERT_EQ(Require().CurMusic(), 1);

@@ -2,12 +2,14 @@
 // tally, result, key configuration, and the window closed in every state.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "DefaultKeyFile.h"
 #include "ProgramRun.h"
 #include "flow/clsRequire.h"
+#include "rules/clsField.h"
 #include "score/clsScore.h"
 
 namespace {
@@ -103,6 +105,51 @@ INSTANTIATE_TEST_SUITE_P(
                                P::RESULT_ENDED},
                       GameCase{"Battle", 2, P::STATE_SETUP_2P, {1, 3, 11, 4, 5, 6, 8, 11}, P::RESULT_WIN_2P}),
     [](const ::testing::TestParamInfo<GameCase>& info) { return std::string(info.param.name); });
+
+// The pixels of a rectangle of the window's last frame.
+std::vector<Color> Pixels(const VirtualHost& host, int x, int y, int w, int h) {
+    std::vector<Color> pixels;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            pixels.push_back(host.Screen().GetPixel(i, j));
+    return pixels;
+}
+
+// A battle that player 1 loses by topping out ends on a screen that stays until Enter: both
+// panels repainted with the wins as they now stand, the winner's well marked in the lit yellow of
+// a chosen option, the loser's in the dark of one left aside.
+TEST(Screens, ABattleEndsOnAScreenWithTheNewWinsAndWhoWon) {
+    ProgramRun run;
+    TitleItem(run, 2);
+    std::array<std::vector<Color>, 2> winsAtStart;
+    const auto winsField = [&](int32_t p) {
+        const PlayerField& pf = run.Player().Field()->Players(p);
+        return Pixels(run.host, pf.PanelX + 30, pf.PanelY + 147, 32, 20);
+    };
+    run.When(P::STATE_SETUP_2P, [&] { run.Press(vk::Enter); });
+    run.When(P::STATE_GAME_RUN, [&] {
+        for (int32_t p : {0, 1})
+            winsAtStart[static_cast<size_t>(p)] = winsField(p);
+        run.DropPieces();
+    });
+    run.When(P::STATE_RESULT, [&] {
+        ASSERT_TRUE(run.host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_battle_end.png"));
+        EXPECT_EQ(run.Player().GameResult(), P::RESULT_WIN_2P);
+        EXPECT_EQ(run.Player().Score()->WinNum2P(1), 1);
+        EXPECT_EQ(winsField(0), winsAtStart[0]) << "the loser's wins changed";
+        EXPECT_NE(winsField(1), winsAtStart[1]) << "the winner's new win is not shown";
+        for (int32_t p : {0, 1}) {
+            const PlayerField& pf = run.Player().Field()->Players(p);
+            // Just inside the mark's top left corner, clear of its word.
+            const Color mark = run.host.Screen().GetPixel(pf.FieldX + (pf.FieldW - 100) / 2 + 3,
+                                                          pf.FieldY + (pf.FieldH - 40) / 3 + 3);
+            EXPECT_EQ(mark, p == 1 ? (Color{255, 255, 51}) : (Color{28, 28, 28})) << p;
+        }
+        run.CloseNow();
+    });
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.AllStepsDone());
+}
 
 // Cursors moved on every setup screen before an A-Style game; Enter skips the tally at once,
 // and the second Enter reaches the A-Style setup with every cursor back on its first section.
@@ -255,8 +302,18 @@ TEST(Screens, TitleCursorWrapsAndF2KeepsItOnTheKeyConfiguration) {
     EXPECT_TRUE(run.AllStepsDone());
 }
 
+// Player 1's left key drawn in the red of a duplicate on the key configuration screen.
+bool FirstKeyNameIsRed(const VirtualHost& host) {
+    constexpr Color kRed{255, 51, 51};
+    for (int y = 75; y < 105; ++y)
+        for (int x = 320; x < 450; ++x)
+            if (host.Screen().GetPixel(x, y) == kRed) return true;
+    return false;
+}
+
 // The key configuration: a duplicate is refused and the state kept; Esc answered No keeps the
-// changes, Yes reverts them; a valid map is saved and the title shows the configuration item.
+// changes on the screen, Yes reverts them and goes back to the title on its configuration item;
+// a valid map is saved and the title shows the configuration item.
 TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
     ProgramRun run;
     TitleItem(run, 3);
@@ -276,19 +333,31 @@ TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
         run.Press(vk::N, 50);      // player 1's right key: a duplicate
         run.Press(vk::Enter, 100); // refused
         run.host.CallAt(run.host.TimeGetTime() + 150, [&] { run.host.QueueAnswer(Host::Answer::No); });
-        run.Press(vk::Esc, 150);   // No: the duplicate stays
+        run.Press(vk::Esc, 150); // No: the duplicate stays, on the screen too
+        run.host.CallAt(run.host.TimeGetTime() + 190, [&] {
+            EXPECT_EQ(run.State(), P::STATE_KEYCONFIG);
+            EXPECT_TRUE(FirstKeyNameIsRed(run.host));
+        });
         run.Press(vk::Enter, 200); // refused again
-        run.Press(vk::Esc, 250);   // Yes: the stored map is back
-        run.Press(vk::Up, 300);    // the cursor wraps to player 2's drop
-        run.Press(vk::Space, 350);
-        run.Press(vk::A, 400);
-        run.host.CallAt(run.host.TimeGetTime() + 450, [&] {
+        run.Press(vk::Esc, 250);   // Yes: the stored map is back, and so is the title
+    });
+    run.When(P::STATE_TITLE, [&] {
+        EXPECT_EQ(run.Player().MenuCursor(), 3);
+        EXPECT_EQ(run.dir.Read("falKRIM.ini"), fileBefore);
+        run.Press(vk::Enter);
+    });
+    run.When(P::STATE_KEYCONFIG, [&] {
+        EXPECT_FALSE(FirstKeyNameIsRed(run.host));
+        run.Press(vk::Up); // the cursor wraps to player 2's drop
+        run.Press(vk::Space, 50);
+        run.Press(vk::A, 100);
+        run.host.CallAt(run.host.TimeGetTime() + 150, [&] {
             EXPECT_EQ(run.State(), P::STATE_KEYCONFIG);
             EXPECT_EQ(run.Player().MenuCursor(), 15);
             EXPECT_EQ(run.dir.Read("falKRIM.ini"), fileBefore);
         });
-        run.Press(vk::Down, 500);  // and back to 0
-        run.Press(vk::Enter, 550); // valid: saved, back to the title
+        run.Press(vk::Down, 200);  // and back to 0
+        run.Press(vk::Enter, 250); // valid: saved, back to the title
     });
     run.When(P::STATE_TITLE, [&] {
         EXPECT_EQ(run.Player().MenuCursor(), 3);
@@ -403,6 +472,45 @@ TEST(Screens, SetupMusicFollowsTheChoice) {
     run.Run();
     EXPECT_TRUE(run.AllStepsDone());
 }
+
+// What plays with the built-in tunes: the title's at start-up, track A's in an A-Style game, a
+// file where "falKRIM.ini" names one, and nothing at all with BuiltIn=0.
+struct MusicCase {
+    const char* name;
+    const char* bgm; // the "BGM" section, or null for no settings file at all
+    const char* title;
+    const char* game;
+    bool gameIsFile;
+};
+
+class BuiltInMusic : public ::testing::TestWithParam<MusicCase> {};
+
+TEST_P(BuiltInMusic, TitleAndGameTracks) {
+    const MusicCase& c = GetParam();
+    ProgramRun run([&c](TempFolder& dir) {
+        dir.Write("a.wav", std::string("RIFF") + std::string(40, '\0'));
+        if (c.bgm) dir.Write("falKRIM.ini", std::string(kDefaultKeyFile) + c.bgm);
+    });
+    run.When(P::STATE_DEMO, [&] {
+        EXPECT_EQ(run.host.Media().PlayingPath(), c.title);
+        run.Press(vk::Z);
+    });
+    run.When(P::STATE_TITLE, [&] { run.Press(vk::Enter); });
+    run.When(P::STATE_SETUP_A, [&] { run.Press(vk::Enter); });
+    run.When(P::STATE_GAME_RUN, [&] {
+        EXPECT_EQ(run.host.Media().PlayingPath(), c.gameIsFile ? run.dir.File(c.game) : c.game);
+        run.CloseNow();
+    });
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.AllStepsDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BuiltInMusic,
+    ::testing::Values(MusicCase{"NoBgmSection", nullptr, "title.mid", "a.mid", false},
+                      MusicCase{"TypeANamesAFile", "[BGM]\nTypeA=.\\a.wav\n", "title.mid", "a.wav", true},
+                      MusicCase{"BuiltInOff", "[BGM]\nBuiltIn=0\n", "", "", false}),
+    [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
 // What the program had done when its window closed; nothing may follow.
 struct Closing {

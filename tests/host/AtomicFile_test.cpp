@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -51,7 +54,8 @@ TEST(AtomicFile, AWriteCutOffKeepsTheOldFileWhole) {
     bool written = true;
     {
         CutOffWrites limit;
-        written = ProfileFile::WriteString(folder.File("falKRIM.ini"), "KEY", "P1_UP", "71");
+        written =
+            static_cast<bool>(ProfileFile::WriteString(folder.File("falKRIM.ini"), "KEY", "P1_UP", "71"));
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(folder.Read("falKRIM.ini"), old);
@@ -81,6 +85,57 @@ TEST(AtomicFile, AStaleTemporaryIsWrittenOverAndAnOddOneRefusedAtOnce) {
         EXPECT_EQ(folder.Read("score.dat"), "new");
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File("score.dat.tmp"))));
     }
+}
+
+// The player's permission bits survive a save; a file nobody may write is not replaced, not even
+// by the superuser, and the refusal names its reason.
+TEST(AtomicFile, KeepsTheModeAndLeavesAReadOnlyFileAlone) {
+    struct Case {
+        mode_t mode;
+        bool written;
+    };
+    for (const Case c :
+         {Case{0600, true}, Case{0640, true}, Case{0666, true}, Case{0444, false}, Case{0400, false}}) {
+        SCOPED_TRACE(c.mode);
+        TempFolder folder;
+        folder.Write("falKRIM.ini", "old");
+        chmod(folder.File("falKRIM.ini").c_str(), c.mode);
+        const AtomicFile::Result result = AtomicFile::Write(folder.File("falKRIM.ini"), "new");
+        EXPECT_EQ(static_cast<bool>(result), c.written);
+        EXPECT_EQ(folder.Read("falKRIM.ini"), c.written ? "new" : "old");
+        if (!c.written) EXPECT_EQ(result.Reason(), "Permission denied");
+        struct stat st {};
+        ASSERT_EQ(stat(folder.File("falKRIM.ini").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+}
+
+// Copies of the game writing one settings file at the same time: the folder's lock makes each
+// read-edit-replace whole, so no copy's key is lost to another's older text.
+TEST(AtomicFile, SettingsWritesOfTwoProcessesAtOnceAllSurvive) {
+    TempFolder folder;
+    const std::string path = folder.File("falKRIM.ini");
+    constexpr int kKeys = 40;
+    pid_t children[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        if (children[c] == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = static_cast<bool>(ProfileFile::WriteString(
+                         path, c == 0 ? "KEY" : "BGM", "K" + std::to_string(k), std::to_string(k))) &&
+                     ok;
+            _exit(ok ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (const char* section : {"KEY", "BGM"})
+        for (int k = 0; k < kKeys; ++k)
+            EXPECT_EQ(ProfileFile::GetInt(path, section, "K" + std::to_string(k), -1), k) << section << k;
 }
 
 } // namespace

@@ -46,6 +46,9 @@ TEST_F(MediaCommandsTest, OpenResults) {
         {"Open " + Q("a.wav") + " alias", MediaLayer::ERR_BAD_SYNTAX},
         {"Open " + Q("a.wav") + " shareable alias X", MediaLayer::ERR_BAD_SYNTAX},
         {"Open", MediaLayer::ERR_BAD_SYNTAX},
+        {"Open \"a.mid\" type builtin alias TUNE", MediaLayer::ERR_NONE},
+        {"Open \"z.mid\" type builtin alias NONE", MediaLayer::ERR_FILE_NOT_FOUND},
+        {"Open \"sprite.bmp\" type builtin alias ART", MediaLayer::ERR_NOT_PLAYABLE},
         {"", MediaLayer::ERR_UNKNOWN_COMMAND},
         {"Pause FALKRIM01", MediaLayer::ERR_UNKNOWN_COMMAND},
         {"Play FALKRIM09 from 0 notify", MediaLayer::ERR_NO_SUCH_ALIAS},
@@ -119,6 +122,23 @@ TEST_F(MediaCommandsTest, TempoAndSongPointerOnlyForMidi) {
     EXPECT_EQ(Send("Set W time format ms"), 0u);
     EXPECT_EQ(Send("Status W position"), 0u);
     EXPECT_EQ(reply, "0");
+}
+
+// A built-in tune answers as a MIDI file does; played with repeat it never runs out.
+TEST_F(MediaCommandsTest, BuiltInTuneRepeatsUntilStopped) {
+    ASSERT_EQ(Send("Open \"g.mid\" type builtin alias G"), 0u);
+    EXPECT_EQ(Send("Status G tempo"), 0u);
+    EXPECT_EQ(reply, "168");
+    EXPECT_EQ(Send("Play G from 0 repeat"), 0u);
+    EXPECT_EQ(media.PlayingPath(), "g.mid");
+    media.EndTrack();
+    EXPECT_EQ(Send("Status G mode"), 0u);
+    EXPECT_EQ(reply, "playing");
+    EXPECT_EQ(Send("Stop G"), 0u);
+    EXPECT_EQ(media.PlayingPath(), "");
+    EXPECT_EQ(Send("Play G from 0 notify"), 0u);
+    media.EndTrack();
+    EXPECT_EQ(media.PlayingPath(), "");
 }
 
 TEST(MediaLayer, ErrorTextsAreDistinctAndEmptyForSuccess) {

@@ -1,7 +1,7 @@
 // The translation of physical keys into the virtual-key codes the key map stores.
 #include "host/ScancodeMap.h"
 
-#include <SDL_keyboard.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +65,32 @@ TEST(ScancodeMap, UnknownKeysAreZero) {
     for (SDL_Scancode sc : {SDL_SCANCODE_F1, SDL_SCANCODE_F3, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_TAB,
                             SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_CAPSLOCK})
         EXPECT_EQ(ScancodeMap::ToVirtualKey(sc), 0) << sc;
+}
+
+// Every key code goes back to the first physical key that sends it.
+TEST(ScancodeMap, KeyCodesBackToTheirFirstKey) {
+    const Case cases[] = {
+        {SDL_SCANCODE_RETURN, 13},          {SDL_SCANCODE_0, 48},       {SDL_SCANCODE_Z, 90},
+        {SDL_SCANCODE_KP_9, 105},           {SDL_SCANCODE_COMMA, 188},  {SDL_SCANCODE_BACKSLASH, 220},
+        {SDL_SCANCODE_NONUSBACKSLASH, 226}, {SDL_SCANCODE_UNKNOWN, 112}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ScancodeMap::ToScancode(c.vk), c.scancode) << c.vk;
+}
+
+// SDL's own keymap, which the headless video driver keeps, is a US layout: the punctuation keys
+// are named by their unshifted characters, letters by their capitals; keys without a character
+// have no layout name.
+TEST(ScancodeMap, LayoutNamesOfTheUsKeymap) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const struct {
+        int16_t vk;
+        const char* name;
+    } cases[] = {{65, "A"},  {90, "Z"},  {48, "0"},  {186, ";"}, {187, "="},  {188, ","}, {189, "-"},
+                 {190, "."}, {191, "/"}, {192, "`"}, {219, "["}, {220, "\\"}, {221, "]"}, {222, "'"},
+                 {13, ""},   {32, ""},   {46, ""},   {37, ""},   {96, ""},    {112, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScancodeMap::LayoutName(c.vk), c.name) << c.vk;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(ScancodeMap, ShiftStateBits) {

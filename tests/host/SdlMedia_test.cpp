@@ -77,6 +77,37 @@ TEST_F(SdlMediaTest, ShortTracksOpenPlayAndEnd) {
     }
 }
 
+// Played with repeat, a track starts over at its end until it is stopped.
+TEST_F(SdlMediaTest, RepeatKeepsATrackPlaying) {
+    ASSERT_EQ(Send("Open \"" + (dir / "short.mid").string() + "\" alias M"), 0u);
+    EXPECT_EQ(Send("Play M from 0 repeat"), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // three times the track's length
+    EXPECT_EQ(Mode("M"), "playing");
+    EXPECT_EQ(Send("Stop M"), 0u);
+    EXPECT_EQ(Mode("M"), "stopped");
+}
+
+// A track from memory is only decoded when it is played: bytes that are no music open, and fail
+// only then. A built-in tune plays.
+TEST(SdlMediaMemory, TracksFromMemoryAreDecodedWhenPlayed) {
+    struct Device : SdlMedia {
+        using SdlMedia::OpenTrack;
+        using SdlMedia::StartTrack;
+    } device;
+    ASSERT_FALSE(device.Silent());
+    static const unsigned char kNoMusic[] = {'n', 'o', ' ', 'm', 'u', 's', 'i', 'c', 0, 1, 2, 3};
+    int track = 0;
+    EXPECT_EQ(device.OpenTrack(kNoMusic, "broken.mid", track), 0u);
+    EXPECT_EQ(device.StartTrack(track, 0, false), MediaLayer::ERR_PLAY_FAILED);
+
+    std::string reply;
+    ASSERT_EQ(device.SendString("Open \"title.mid\" type builtin alias T", reply), 0u);
+    EXPECT_EQ(device.SendString("Play T from 0 repeat", reply), 0u) << Mix_GetError();
+    EXPECT_EQ(device.SendString("Status T mode", reply), 0u);
+    EXPECT_EQ(reply, "playing");
+    EXPECT_EQ(device.SendString("Close T", reply), 0u);
+}
+
 TEST_F(SdlMediaTest, LengthOfAWaveTrack) {
     ASSERT_EQ(Send("Open \"" + (dir / "short.wav").string() + "\" type waveaudio alias W"), 0u);
     EXPECT_EQ(Send("Status W length"), 0u);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "DefaultKeyFile.h"
 #include "OddFiles.h"
@@ -269,6 +272,40 @@ TEST_F(KeyCtrlTest, HeldKeysAndLocks) {
             EXPECT_FALSE(keys.IsKeyDown(p, k)) << p << "/" << k;
     keys.SetKeyPress(0, K::TK_FALL, true);
     EXPECT_TRUE(keys.IsKeyDown(0, K::TK_FALL)) << "InitKeyStatus clears the locks";
+}
+
+// Keys that print a character take the name the player's layout gives them: the same codes
+// read differently under a US and a German layout, where Y and Z change places. Keys without a
+// character keep their own names whatever the layout says, a character key the layout leaves
+// unnamed keeps its fixed name, and no layout makes a key assignable.
+TEST_F(KeyCtrlTest, CharacterKeysAreNamedByTheKeyboardLayout) {
+    const std::map<int16_t, std::string> us = {
+        {65, "A"},   {89, "Y"},  {90, "Z"},  {48, "0"},      {186, ";"}, {187, "="},
+        {188, ","},  {189, "-"}, {190, "."}, {191, "/"},     {192, "`"}, {219, "["},
+        {220, "\\"}, {221, "]"}, {222, "'"}, {13, "Return"}, {96, "0"},  {112, "F1"}};
+    const std::map<int16_t, std::string> german = {
+        {65, "A"},  {89, "Z"},  {90, "Y"},      {48, "0"},  {186, "Ö"}, {187, "´"}, {188, ","},
+        {189, "ß"}, {190, "."}, {191, "-"},     {192, "^"}, {219, "Ü"}, {220, "#"}, {221, "+"},
+        {222, "Ä"}, {226, "<"}, {13, "Return"}, {96, "0"},  {112, "F1"}};
+    const struct {
+        int16_t code;
+        const char* us;
+        const char* german;
+    } cases[] = {
+        {65, "A", "A"},  {89, "Y", "Z"},         {90, "Z", "Y"},       {48, "0", "0"},  {186, ";", "Ö"},
+        {187, "=", "´"}, {188, ",", ","},        {189, "-", "ß"},      {190, ".", "."}, {191, "/", "-"},
+        {192, "`", "^"}, {219, "[", "Ü"},        {220, "\\", "#"},     {221, "]", "+"}, {222, "'", "Ä"},
+        {226, "_", "<"}, {13, "Enter", "Enter"}, {96, "Num0", "Num0"}, {37, "←", "←"},  {112, "", ""},
+    };
+    K keys;
+    for (const auto& [layout, names] : {std::pair{"US", us}, std::pair{"German", german}}) {
+        SCOPED_TRACE(layout);
+        host.SetKeyNames(names);
+        for (const auto& c : cases) {
+            EXPECT_EQ(keys.Label(c.code), std::string(layout) == "US" ? c.us : c.german) << c.code;
+            EXPECT_EQ(keys.Enable(c.code), c.code != 112) << c.code;
+        }
+    }
 }
 
 TEST_F(KeyCtrlTest, KeyNamesDecideWhatMayBeAssigned) {

@@ -12,6 +12,7 @@ export HOME=$tmp/home XDG_DATA_HOME=$tmp/data
 mkdir -p "$HOME"
 program=$XDG_DATA_HOME/falkrim
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$source_dir/tests/RecordsBox.sh"
 
 "$source_dir/scripts/install" "$build" >/dev/null
 
@@ -31,22 +32,22 @@ grep -q "^Exec=$HOME/.local/bin/falkrim$" "$XDG_DATA_HOME/applications/falkrim.d
 
 # Starts a launcher (the command given), waits for the window and for the settings file, and ends
 # the game as a session does (SDL turns SIGTERM into a close request); it must exit cleanly.
+# "box" says that the start finds no records and says so in a box first, "quiet" that it does not.
 start_and_close() {
-  local settings=$1
-  shift
+  local settings=$1 told=$2
+  shift 2
   "$@" 2>"$tmp/stderr.txt" &
   local pid=$!
   xdotool search --sync --class falkrim >/dev/null || fail "no window"
-  # Every start here finds no records, or damaged ones, and says so in a box first.
-  # (xdotool's name search does not see the box's title; xwininfo does.)
-  local box=""
-  for _ in $(seq 100); do
-    box=$(xwininfo -root -tree | awk '/"Falkrim2"/ { print $1; exit }')
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "no box about the records appeared"
-  xdotool windowfocus --sync "$box" key Return >/dev/null 2>&1 || fail "the box about the records did not close"
+  if [ "$told" = box ]; then
+    answer_records_box
+    # The empty records are written once the box is answered.
+    for _ in $(seq 100); do [ -f "$(dirname "$settings")/score.dat" ] && break; sleep 0.1; done
+  else
+    # A start that finds its records goes straight to the demo; a box would be up within a second.
+    sleep 1
+    xwininfo -root -tree | grep -q '"Falkrim2"' && fail "a start with records still told of missing ones"
+  fi
   for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0
@@ -57,12 +58,13 @@ start_and_close() {
 # The player's files, with their contents, in the program folder.
 players_files() { (cd "$program" && for f in falKRIM.ini score.dat; do [ -f "$f" ] && md5sum "$f"; done; true); }
 
-run_once() { start_and_close "$program/falKRIM.ini" "$HOME/.local/bin/falkrim"; }
+run_once() { start_and_close "$program/falKRIM.ini" "$1" "$HOME/.local/bin/falkrim"; }
 
-run_once
+run_once box
 [ -f "$program/falKRIM.ini" ] || fail "the first start wrote no falKRIM.ini into the program folder"
+[ -f "$program/score.dat" ] || fail "the first start wrote no empty records"
 before=$(players_files)
-run_once
+run_once quiet
 [ "$(players_files)" = "$before" ] || fail "the second start changed the player's files"
 
 # A second install leaves the player's files alone; so does the uninstall.
@@ -72,9 +74,19 @@ before=$(players_files)
 [ "$(players_files)" = "$before" ] || fail "installing again changed the player's files"
 "$source_dir/scripts/uninstall" >/dev/null
 [ "$(players_files)" = "$before" ] || fail "the uninstall changed the player's files"
-left=$(cd "$tmp" && find data home/.local -type f 2>/dev/null | sort)
-want=$(printf '%s\n' data/falkrim/falKRIM.ini data/falkrim/score.dat)
-[ "$left" = "$want" ] || fail "after the uninstall these files remain: $left"
+# What is left of the install under the data folder and ~/.local.
+leftovers() { (cd "$tmp" && { find data home/.local -mindepth 1 2>/dev/null || true; } | sort); }
+left=$(leftovers)
+want=$(printf '%s\n' data/falkrim data/falkrim/falKRIM.ini data/falkrim/score.dat)
+[ "$left" = "$want" ] || fail "after the uninstall these remain: $left"
+# Without the player's files, nothing of the install is left, not even an empty folder; a folder
+# that was there before the install stays.
+mkdir -p "$XDG_DATA_HOME/applications"
+"$source_dir/scripts/install" "$build" >/dev/null
+rm "$program/falKRIM.ini" "$program/score.dat"
+"$source_dir/scripts/uninstall" >/dev/null
+left=$(leftovers)
+[ "$left" = data/applications ] || fail "after the uninstall of an unused install these remain: $left"
 
 # A packager's layout under a prefix, started through its launcher by a player who may not write
 # the program folder (the account "nobody" when this runs as root): the settings go to the
@@ -96,7 +108,7 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   chmod a-w "$tmp/usr/libexec/falkrim"
 fi
-start_and_close "$player/data/falkrim/falKRIM.ini" "${as_player[@]}" "$tmp/usr/bin/falkrim"
+start_and_close "$player/data/falkrim/falKRIM.ini" box "${as_player[@]}" "$tmp/usr/bin/falkrim"
 [ -f "$player/data/falkrim/falKRIM.ini" ] || fail "no falKRIM.ini in the player's own folder"
 [ "$(ls "$tmp/usr/libexec/falkrim")" = "$(printf 'falkrim\nsound.dat')" ] || fail "the program folder was written"
 echo "install, two runs, reinstall, uninstall and the install under a prefix: ok"

@@ -71,6 +71,8 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
                                   "P1_FALL=32\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\n"
                                   "P2_RTURN=190\nP2_FALL=13\nP0_ENTER=13\nP0_ESC=27\n";
     const std::vector<Area> keyTexts{{60, 80, 225, 320}, {60, 400, 540, 36}};
+    // The one-player setup screens' line naming the replay keys.
+    const Area kReplayHint{36, 444, 580, 16};
     std::vector<Area> keyWait = keyTexts;
     keyWait.push_back({450, 185, 150, 16});
     Battle(clsField::PLAYMODE_2PLAY, 25);
@@ -91,13 +93,13 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
              field.PaintSelectBase1P();
              field.PaintSelectA(req);
          },
-         {}},
+         {kReplayHint}},
         {"setup_b",
          [&] {
              field.PaintSelectBase1P();
              field.PaintSelectB(req);
          },
-         {}},
+         {kReplayHint}},
         {"setup_battle",
          [&] {
              field.PaintSelectBase2P();

@@ -149,7 +149,7 @@ TEST_F(MenuPaintTest, TheBattleScreenHasSmallPanelsForEachPlayer) {
         EXPECT_EQ(back.GetPixel(c.titleX + 24 * 3 - 1, c.y - 1), (Color{0, 0, 0})) << c.titleX << "," << c.y;
     }
     EXPECT_TRUE(ShowsText(456 + 5, 82, "4", 16, kYellow, kLit, {456, 80, 22, 22}));
-    EXPECT_TRUE(ShowsText(64 - 1, 229, "50", 16, kYellow, kLit, {64, 228, 22, 22}));
+    EXPECT_TRUE(ShowsText(64 + 2, 231, "50", 12, kYellow, kLit, {64, 228, 22, 22}));
     EXPECT_TRUE(ShowsText(64 - 1, 303, "Ａ", 16, kInk, kYellow, {64, 302, 22, 22}));
     EXPECT_TRUE(ShowsText(360 + 2, 134, "HAZARD", 9, kYellow, kLit));
     Snapshot("menu_battle");
@@ -336,6 +336,7 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
     const std::vector<std::string> digits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const std::vector<std::string> wide{"10", "15", "19", "－", "Ａ", "Ｂ", "Ｃ", "Ｄ",
                                         "Ｅ", "Ｆ", "Ｇ", "∽",  "25", "50", "75", "∞"};
+    const std::vector<std::string> goals{"25", "50", "75", "∞"};
     const auto tr = [](std::initializer_list<const char*> originals) {
         std::vector<std::string> texts;
         for (const char* original : originals)
@@ -358,6 +359,7 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
             {38, 38, digits, 10, 3, 24},
             {38, 38, wide, 2, 3, 24},
             {22, 22, digits, 5, 2, 16},
+            {22, 22, goals, 2, 3, 12},
             {60, 24, {"LINE", "MODE"}, 12, 5, 12},
             {60, 24, {"LEVEL", "MUSIC"}, 8, 5, 12},
             {60, 24, {"HAZARD"}, 4, 5, 12},
@@ -400,15 +402,24 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
 }
 
 // The small panels' wide labels start on the dark left line of their box, as the layout has
-// it: their two cells span the box with its frame, and nothing reaches the next box.
+// it: their two cells span the box with its frame, and nothing reaches the next box. The line
+// goals, which would read as one number so, keep a margin of two pixels inside their box.
 TEST_F(MenuPaintTest, WideLabelsOfSmallPanelsStayWithinTheirFrame) {
-    for (const char* text : {"－", "Ａ", "Ｇ", "∽", "25", "50", "75", "∞"}) {
-        SCOPED_TRACE(text);
+    const struct {
+        const char* text;
+        int at, size, margin;
+    } cases[] = {
+        {"－", -1, 16, -1}, {"Ａ", -1, 16, -1}, {"Ｇ", -1, 16, -1}, {"∽", -1, 16, -1},
+        {"25", 2, 12, 2},   {"50", 2, 12, 2},   {"75", 2, 12, 2},   {"∞", 2, 12, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         back.FillRect(0, 0, 640, 480, kGround);
         sp.PaintBoxArea(clsSP::BOXTYPE_ACTIVE, 200, 200, 22, 22);
         const Surface box = Copy(back);
-        sp.PaintString(clsSP::BOXTYPE_ACTIVE, text, 199, 201, 16);
-        EXPECT_TRUE(SameOutside(back, box, 199, 199, 24, 24));
+        sp.PaintString(clsSP::BOXTYPE_ACTIVE, c.text, 200 + c.at, 200 + (c.size == 16 ? 1 : 3), c.size);
+        EXPECT_TRUE(
+            SameOutside(back, box, 200 + c.margin, 200 + c.margin, 22 - 2 * c.margin, 22 - 2 * c.margin));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PainterFixture.h"
+#include "ScreenFixture.h"
 #include "host/TextRenderer.h"
 #include "score/clsScore.h"
 
@@ -225,3 +226,38 @@ TEST_F(FieldPaintTest, SnapshotsOfEveryMode) {
 }
 
 } // namespace
+
+class BattleEndPaintTest : public ScreenFixture {};
+
+// The last screen of a battle repaints both panels with the wins as they now stand, and marks
+// the winner's well WIN in the lit colours of a chosen option and the loser's LOSE in dim ones,
+// each centred across its well.
+TEST_F(BattleEndPaintTest, BothPanelsShowTheNewWinsAndTheWellsAreMarked) {
+    for (int32_t winner : {1, 0}) {
+        SCOPED_TRACE(winner);
+        field.SetField(clsField::PLAYMODE_2PLAY, 25);
+        score.GameInit();
+        field.PaintField(0, 0);
+        field.PaintField(1, 0);
+        score.Game2pWinner(winner);
+        field.PaintBattleEnd(winner);
+        for (int32_t p : {0, 1}) {
+            const PlayerField& pf = field.Players(p);
+            EXPECT_TRUE(ShowsText(pf.PanelX + 30, pf.PanelY + 147, "  " + std::to_string(score.WinNum2P(p)),
+                                  16, screen::kGrey, screen::kDark))
+                << p;
+            const int x = pf.FieldX + (pf.FieldW - 100) / 2, y = pf.FieldY + (pf.FieldH - 40) / 3;
+            const bool won = p == winner;
+            EXPECT_EQ(BoxAt(x + 3, y + 3), won ? clsSP::BOXTYPE_ACTIVE : clsSP::BOXTYPE_DISABLE) << p;
+            const std::string word = won ? "WIN" : "LOSE";
+            const int dx = (100 - static_cast<int>(word.size()) * fonts.CellWidth(20)) / 2;
+            EXPECT_TRUE(ShowsText(x + dx, y + 7, word, 20, won ? screen::kInk : screen::kGrey,
+                                  won ? screen::kYellow : screen::kDark))
+                << p;
+        }
+        EXPECT_TRUE(SameOutside(host.Screen(), back, 0, 0, 0, 0));
+    }
+    EXPECT_EQ(score.WinNum2P(0), 1);
+    EXPECT_EQ(score.WinNum2P(1), 1);
+    Snapshot("play_battle_end");
+}

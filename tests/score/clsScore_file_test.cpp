@@ -2,6 +2,8 @@
 #include "score/clsScore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include "OrdinaryUser.h"
 #include "TempFolder.h"
 #include "base/G_Basic.h"
+#include "host/AtomicFile.h"
 #include "host/VirtualHost.h"
 
 namespace {
@@ -27,6 +30,10 @@ namespace fs = std::filesystem;
 
 const std::string kNotFound = "スコアデータが見つかりません";
 const std::string kCannotWrite = "スコアデータを書き込めません\r\n(開いている場合は閉じてください)";
+// The failed save's message with the system's reason on its own line.
+std::string CannotWrite(const std::string& reason) {
+    return kCannotWrite + "\r\n" + reason;
+}
 std::string Damaged(int type) {
     return "TYPE-" + std::to_string(type) + ":スコアデータが破損しました";
 }
@@ -298,33 +305,45 @@ TEST_F(ScoreFileTest, OddPathsLoadAsMissingAndSavesLeaveThemAlone) {
         const auto type = fs::symlink_status(path).type();
         EXPECT_LT(MillisecondsOf([&] { s.SaveScore(path.string()); }), 500);
         ASSERT_EQ(caseHost.Boxes().size(), 2u);
-        EXPECT_EQ(caseHost.Boxes()[1].text, kCannotWrite);
+        const std::string& text = caseHost.Boxes()[1].text;
+        EXPECT_EQ(text.substr(0, kCannotWrite.size() + 2), CannotWrite(""));
+        EXPECT_GT(text.size(), kCannotWrite.size() + 2);
         EXPECT_EQ(fs::symlink_status(path).type(), type);
         EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
     }
 }
 
-// A save killed at any moment leaves the old records or the new ones, whole and loadable, and
-// nothing that trips up the next save.
+// A save killed at any moment leaves the old records or the merged ones, whole and loadable, and
+// nothing that trips up the next save. The child puts the old file back (atomically too) before
+// each save, so every merge starts from it.
 TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
-    clsScore oldRecords, newRecords;
+    clsScore oldRecords, unsaved;
     oldRecords.GameAdd(4, 0);
     oldRecords.EntryScoreA(clsScore::MODE_NORMAL);
-    FillRecords(newRecords);
-    newRecords.SaveScore(path.string());
-    const std::string second = ReadAll(path);
     oldRecords.SaveScore(path.string());
     const std::string first = ReadAll(path);
-    // Kills spread over about two saves' time, so they land in every part of one.
+    FillRecords(unsaved);
+    const auto mergeOnce = [&] {
+        clsScore copy = unsaved;
+        copy.SaveScore(path.string());
+    };
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i)
-        newRecords.SaveScore(path.string());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(AtomicFile::Write(path.string(), first));
+        mergeOnce();
+    }
     const auto oneSave =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
-    oldRecords.SaveScore(path.string());
+    const std::string second = ReadAll(path);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(AtomicFile::Write(path.string(), first));
 
     const KillTally tally = KillDuringSaves(
-        path, first, second, [&](bool later) { (later ? newRecords : oldRecords).SaveScore(path.string()); },
+        path, first, second,
+        [&](bool later) {
+            AtomicFile::Write(path.string(), first);
+            if (later) mergeOnce();
+        },
         [&] { return clsScore().LoadScore(path.string()); }, KillCount(),
         2 * oneSave + std::chrono::microseconds(500));
     EXPECT_EQ(tally.failure, "");
@@ -332,7 +351,8 @@ TEST_F(ScoreFileTest, SavesKilledAtRandomMomentsLeaveOneWholeVersion) {
                 tally.kills, static_cast<long long>(oneSave.count()), tally.oldSeen, tally.newSeen,
                 tally.tempLeft);
     EXPECT_TRUE(host.Boxes().empty());
-    newRecords.SaveScore(path.string());
+    ASSERT_TRUE(AtomicFile::Write(path.string(), first));
+    mergeOnce();
     EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(ReadAll(path), second);
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
@@ -363,7 +383,7 @@ TEST_F(ScoreFileTest, SaveIntoAReadOnlyFolderReportsAndKeepsTheOldFileAndTheReco
         s.SaveScore(path.string()); // every save tries again and says so again
         bool shown = host.Boxes().size() == 2;
         for (const auto& box : host.Boxes())
-            shown = shown && box.text == kCannotWrite && box.icon == Host::Icon::Error;
+            shown = shown && box.text == CannotWrite("Permission denied") && box.icon == Host::Icon::Error;
         bool kept = true;
         for (int32_t rank = 0; rank < 10; ++rank)
             for (int32_t col = 0; col < 5; ++col)
@@ -393,7 +413,7 @@ TEST_F(ScoreFileTest, SaveCutOffMidwayReportsAndKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    ExpectOneBox(kCannotWrite);
+    ExpectOneBox(CannotWrite("File too large"));
     EXPECT_TRUE(old.Intact());
 }
 
@@ -401,7 +421,7 @@ TEST_F(ScoreFileTest, SaveBelowAPlainFileReports) {
     WriteAll(folder / "plain", "x");
     clsScore s;
     s.SaveScore((folder / "plain" / "score.dat").string());
-    ExpectOneBox(kCannotWrite);
+    ExpectOneBox(CannotWrite("Not a directory"));
     EXPECT_EQ(ReadAll(folder / "plain"), "x");
 }
 
@@ -442,6 +462,120 @@ TEST_F(ScoreFileTest, DamagedFileIsKeptAsBadByTheFirstSaveOnly) {
         EXPECT_TRUE(loaded.LoadScore(path.string()));
         EXPECT_EQ(loaded.GetScoreA(0, 0), 1200);
     }
+}
+
+// One finished game: its points are all drop points, so any score can be made.
+void Finish(clsScore& s, int32_t points, bool mission = false, int32_t lv = 0, int32_t hazard = 0) {
+    s.GameInit();
+    s.GameSetLv(lv);
+    s.GameAdd(0, points);
+    if (mission)
+        s.EntryScoreB(lv, hazard);
+    else
+        s.EntryScoreA(clsScore::MODE_NORMAL);
+}
+
+// Two copies that loaded the same file each save a game: the later save merges the earlier one's
+// records, ranks its own game among them and reports where it landed; emblems won by either stay.
+// A file damaged meanwhile is put aside and the copy's own tables written.
+TEST_F(ScoreFileTest, ASaveMergesWhatAnotherCopySavedMeanwhile) {
+    clsScore start;
+    Finish(start, 5000);
+    start.SaveScore(path.string());
+    clsScore a, b;
+    ASSERT_TRUE(a.LoadScore(path.string()));
+    ASSERT_TRUE(b.LoadScore(path.string()));
+    Finish(a, 9000);
+    Finish(a, 200, true, 3, 5); // a mission at the highest hazard: EMB_MAXHZ
+    a.SaveScore(path.string());
+    Finish(b, 7000);
+    EXPECT_EQ(b.EntryRank(), 1); // first in b's own tables, before the save
+    b.SaveScore(path.string());
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(b.EntryRank(), 2);
+    clsScore merged;
+    ASSERT_TRUE(merged.LoadScore(path.string()));
+    for (const clsScore* s : {&b, &merged}) {
+        EXPECT_EQ(s->GetScoreA(0, 0), 9000);
+        EXPECT_EQ(s->GetScoreA(1, 0), 7000);
+        EXPECT_EQ(s->GetScoreA(2, 0), 5000);
+        EXPECT_EQ(s->GetScoreB(0, 3, 5), 200);
+        EXPECT_EQ(s->GetEmblemB(3), clsScore::EMB_MAXHZ);
+    }
+    // Saved games are not entered again by a later save.
+    a.SaveScore(path.string());
+    clsScore again;
+    ASSERT_TRUE(again.LoadScore(path.string()));
+    ExpectSameRecords(again, merged);
+
+    WriteAll(path, "GGGGG\r\n");
+    Finish(a, 100);
+    a.SaveScore(path.string());
+    EXPECT_EQ(ReadAll(folder / "score.dat.bad"), "GGGGG\r\n");
+    clsScore kept;
+    ASSERT_TRUE(kept.LoadScore(path.string()));
+    EXPECT_EQ(kept.GetScoreA(0, 0), 9000); // a's tables as a last saw them, with its new game
+    EXPECT_EQ(kept.GetScoreA(3, 0), 100);
+    EXPECT_EQ(a.EntryRank(), 4);
+}
+
+// Two processes saving games at the same moments: under the folder's lock every save merges the
+// other's, so all ten games are in the file.
+TEST_F(ScoreFileTest, SavesOfTwoProcessesAtOnceLoseNoGame) {
+    pid_t children[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        if (children[c] == 0) {
+            clsScore s;
+            if (!s.LoadScore(path.string())) s.ResetScore();
+            for (int g = 0; g < 5; ++g) {
+                Finish(s, 1000 * (2 * g + c + 1));
+                s.SaveScore(path.string());
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    clsScore s;
+    ASSERT_TRUE(s.LoadScore(path.string()));
+    for (int32_t rank = 0; rank < 10; ++rank)
+        EXPECT_EQ(s.GetScoreA(rank, 0), 1000 * (10 - rank)) << rank;
+}
+
+// A disk that fills up: a small tmpfs of its own, mounted in a mount namespace of a child so that
+// nothing outlives the test. Where the machine allows no such mount, the test says so and skips;
+// the write-size limit above covers a write cut off.
+TEST_F(ScoreFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        const OldFile old(disk / "score.dat");
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && filler.write(block.data(), block.size()).flush(); ++i) {
+            }
+        }
+        clsScore s;
+        FillRecords(s);
+        s.SaveScore((disk / "score.dat").string());
+        const bool told =
+            host.Boxes().size() == 1 && host.Boxes()[0].text == CannotWrite("No space left on device");
+        _exit(told && old.Intact() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine lets no test mount a tmpfs of its own";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -25,8 +25,8 @@ struct Case {
 
 } // namespace
 
-// On the key configuration Esc asks whether to revert (Yes: nothing changed anyway) and Enter
-// tells that the keys are saved, each box captioned in the chosen language.
+// On the key configuration Esc asks whether to revert (Yes: nothing changed anyway, and back to
+// the title) and Enter tells that the keys are saved, each box captioned in the chosen language.
 TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
     for (const Case& c : {Case{"ja", "確認", "変更完了"}, Case{"en", "Confirm", "Keys saved"}}) {
         SCOPED_TRACE(c.code);
@@ -50,6 +50,9 @@ TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
         EXPECT_FALSE(SmokeProcess::Shot(*confirm, std::string("box_confirm_") + c.code).empty());
         ASSERT_TRUE(SmokeProcess::Keys(*confirm, "Return"));
 
+        // Yes went back to the title; F2 opens the configuration again.
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(SmokeProcess::Keys(*window, "F2"));
         std::this_thread::sleep_for(500ms);
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
         const std::optional<Window> saved = game.FindWindow(c.saved);

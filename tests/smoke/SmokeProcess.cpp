@@ -49,6 +49,10 @@ SmokeProcess::SmokeProcess() {
     display_ = XOpenDisplay(nullptr);
 }
 
+SmokeProcess::SmokeProcess(const std::filesystem::path& sharedFolder) : dir_(sharedFolder) {
+    display_ = XOpenDisplay(nullptr);
+}
+
 SmokeProcess::~SmokeProcess() {
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
         // The whole group: SDL shows a message box from a child process, which would outlive
@@ -109,21 +113,33 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
     return pid_ > 0;
 }
 
-std::optional<Window> SmokeProcess::FindWindow(const char* title) {
+std::optional<Window> SmokeProcess::Lookup(const char* title, std::optional<Window> notThis) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::optional<Window> found;
+    if (display_ && XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            if (Title(children[i]) == title && children[i] != notThis) found = children[i];
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+std::optional<Window> SmokeProcess::FindWindow(const char* title, std::optional<Window> notThis) {
     if (!display_) return std::nullopt;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            std::optional<Window> found;
-            for (unsigned i = 0; i < count && !found; ++i)
-                if (Title(children[i]) == title) found = children[i];
-            if (children) XFree(children);
-            if (found) return found;
-        }
+        if (const std::optional<Window> found = Lookup(title, notThis)) return found;
         std::this_thread::sleep_for(50ms);
     }
     return std::nullopt;
+}
+
+bool SmokeProcess::Shows(const char* title) {
+    return Lookup(title).has_value();
+}
+
+void SmokeProcess::Signal(int number) {
+    if (pid_ > 0) kill(pid_, number);
 }
 
 bool SmokeProcess::CloseBox(const char* caption) {
@@ -206,4 +222,11 @@ std::string SmokeProcess::ErrorOutput() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::optional<long> SmokeProcess::PeakMemoryKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return std::nullopt;
 }

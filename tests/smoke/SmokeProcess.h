@@ -19,6 +19,8 @@
 class SmokeProcess {
   public:
     SmokeProcess();
+    // A second copy of the game in the folder of another, which holds the executable already.
+    explicit SmokeProcess(const std::filesystem::path& sharedFolder);
     ~SmokeProcess();
     SmokeProcess(const SmokeProcess&) = delete;
     SmokeProcess& operator=(const SmokeProcess&) = delete;
@@ -28,14 +30,17 @@ class SmokeProcess {
     bool Start(const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {});
     // Starts the game as an ordinary user (see OrdinaryUser.h), let onto the X server by name.
     bool StartAsOrdinaryUser();
-    const std::filesystem::path& Folder() const { return folder_.Dir(); }
+    const std::filesystem::path& Folder() const { return dir_; }
 
     Display* display() const { return display_; }
     // The top-level window with this title, waited for up to ten seconds.
-    std::optional<Window> FindWindow(const char* title = "falKRIM");
+    std::optional<Window> FindWindow(const char* title = "falKRIM", std::optional<Window> notThis = {});
+    // Whether such a window is there now.
+    bool Shows(const char* title);
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    void Signal(int number);
     // Closes the message box with this caption, waited for as FindWindow waits; false when none
     // appeared.
     bool CloseBox(const char* caption);
@@ -54,12 +59,16 @@ class SmokeProcess {
     // The exit status, or nothing when the process did not end in time.
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
     std::string ErrorOutput() const;
+    // The running game's peak resident memory (VmHWM) in kilobytes; nothing once it has ended.
+    std::optional<long> PeakMemoryKb() const;
 
   private:
+    std::optional<Window> Lookup(const char* title, std::optional<Window> notThis = {});
     bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
                 bool ordinaryUser);
 
     TempFolder folder_;
+    std::filesystem::path dir_ = folder_.Dir();
     Display* display_ = nullptr;
     pid_t pid_ = -1;
 };

@@ -27,7 +27,11 @@ class clsBGMTest : public ::testing::Test {
         for (const char* name : {"title.mid", "a.wav", "b.ogg", "c.wav", "d.mp3", "e.wav", "f.wav", "g.wav"})
             MediaFiles::Write(dir / "music" / name, MediaFiles::Wav(10));
     }
-    void Ini(const std::string& bgm) { MediaFiles::WriteText(dir / "falKRIM.ini", "[BGM]\r\n" + bgm); }
+    // The original's empty slots unless builtIn: then an empty slot plays its built-in tune.
+    void Ini(const std::string& bgm, bool builtIn = false) {
+        MediaFiles::WriteText(dir / "falKRIM.ini",
+                              "[BGM]\r\n" + std::string(builtIn ? "" : "BuiltIn=0\r\n") + bgm);
+    }
     std::string Music(const char* name) const { return folder + "music/" + name; }
     const std::vector<std::string>& Sent() { return host.Media().Commands(); }
     // How many effects have played; a stop is not a play.
@@ -231,7 +235,7 @@ TEST_F(clsBGMTest, IniFileSaveWritesPathsRelativeToTheProgramFolder) {
     bgm.IniFileSave();
     EXPECT_EQ(bgm.MusicPath(1), ".\\music/a.wav");
     EXPECT_EQ(MediaFiles::ReadText(dir / "falKRIM.ini"),
-              "[BGM]\r\nTypeA=.\\music/a.wav\r\nTypeC=" + (outside / "z.wav").string() + "\r\n");
+              "[BGM]\r\nBuiltIn=0\r\nTypeA=.\\music/a.wav\r\nTypeC=" + (outside / "z.wav").string() + "\r\n");
     // Read back, the saved paths open the same files.
     bgm.ClsTerminate();
     clsBGM again(folder);
@@ -259,6 +263,62 @@ TEST_F(clsBGMTest, ClsTerminateStopsAndClosesAllMusic) {
     bgm.PlaySound(clsBGM::SOUND_CLEAR);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(host.Media().Sounds().empty());
+}
+
+// An empty slot plays its built-in tune, looping while it is chosen and once in the cycle; a slot
+// that names a file plays the file, and one whose file does not open stays silent.
+TEST_F(clsBGMTest, EmptySlotsPlayTheirBuiltInTunes) {
+    Ini("TypeB=.\\music\\b.ogg\r\nTypeC=.\\music\\none.wav\r\n", true);
+    clsBGM bgm(folder);
+    ASSERT_EQ(host.Boxes().size(), 1u); // the missing file alone
+    EXPECT_EQ(Sent()[0], "Open \"title.mid\" type builtin alias FALKRIM00");
+    for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(bgm.BuiltIn(slot), slot != 2 && slot != 3);
+        EXPECT_EQ(bgm.MusicNumber(slot) > 0, slot != 3);
+    }
+    EXPECT_EQ(bgm.MusicPath(2), Music("b.ogg"));
+
+    bgm.PlayBGM(1, false);
+    EXPECT_EQ(Sent().back(), "Play FALKRIM01 from 0 repeat");
+    EXPECT_EQ(host.Media().PlayingPath(), "a.mid");
+    host.Media().EndTrack(); // a repeating tune never runs out
+    EXPECT_EQ(host.Media().PlayingPath(), "a.mid");
+    bgm.PlayBGM(2, true);
+    EXPECT_EQ(Sent().back(), "Play FALKRIM02 from 0 notify");
+    bgm.PlayBGM(3, true);
+    EXPECT_EQ(host.Media().PlayingPath(), "");
+    // The cycle plays each tune once and hands on: B is the file, C is silent and skipped.
+    std::vector<std::string> cycle;
+    for (int i = 0; i < 3; ++i) {
+        bgm.PlayBGM(clsBGM::MUSIC_CYCLE, false);
+        cycle.push_back(host.Media().PlayingPath());
+        host.Media().EndTrack();
+    }
+    EXPECT_EQ(cycle, (std::vector<std::string>{"d.mid", "e.mid", "f.mid"}));
+    EXPECT_EQ(Sent().back(), "Play FALKRIM06 from 0 notify");
+
+    // Only the named file is written back; the built-in tunes stay implicit.
+    bgm.IniFileSave();
+    EXPECT_EQ(MediaFiles::ReadText(dir / "falKRIM.ini"),
+              "[BGM]\r\nTypeB=.\\music/b.ogg\r\nTypeC=.\\music\\none.wav\r\n");
+}
+
+TEST_F(clsBGMTest, BuiltInSettingTurnsTheTunesOnOrOff) {
+    const struct {
+        const char* line;
+        bool on;
+    } cases[] = {{"", true}, {"BuiltIn=1\r\n", true}, {"BuiltIn=0\r\n", false}, {"builtin=0\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Ini(c.line, true);
+        clsBGM bgm(folder);
+        for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) {
+            EXPECT_EQ(bgm.BuiltIn(slot), c.on);
+            EXPECT_EQ(bgm.MusicNumber(slot) > 0, c.on);
+        }
+        bgm.ClsTerminate();
+    }
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// ReplayCheck: the headless replay on a virtual host, and its one-line summary.
+#include "flow/ReplayCheck.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "flow/ModuleMain.h"
+#include "flow/clsPlayer.h"
+#include "host/DataFolder.h"
+#include "host/VirtualHost.h"
+#include "rules/ReplayGame.h"
+#include "score/ReplayTexts.h"
+#include "settings/Language.h"
+
+namespace {
+
+constexpr std::array<const char*, 5> kModes = {"Normal", "Wide", "SuperWide", "Ultra", "Infinity"};
+constexpr std::array<const char*, 4> kGoals = {"25 lines", "50 lines", "75 lines", "no goal"};
+constexpr std::array<const char*, 4> kOutcomes = {"ended", "1P won", "2P won", "cleared"};
+
+// An empty folder of its own for the virtual host's settings and records, removed afterwards.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "falkrim-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+} // namespace
+
+std::string ReplayCheck::Summary(const ReplayFile::Setup& s, const ReplayFile::Result& r) {
+    const std::string outcome = kOutcomes[static_cast<size_t>(r.outcome & 3)];
+    switch (s.gameType) {
+    case 1:
+        return "A-Style " + std::string(kModes[static_cast<size_t>(s.mode)]) + " level " +
+               std::to_string(r.level[0]) + " score " + std::to_string(r.score) + " lines " +
+               std::to_string(r.lines[0]);
+    case 2:
+        return "B-Style level " + std::to_string(s.level[0]) + " hazard " + std::to_string(s.hazard[0]) +
+               " " + outcome + " score " + std::to_string(r.score) + " lines " + std::to_string(r.lines[0]);
+    default:
+        return "2P-Battle " + std::string(kGoals[static_cast<size_t>(s.line)]) + " " + outcome + " level " +
+               std::to_string(r.level[0]) + "/" + std::to_string(r.level[1]) + " lines " +
+               std::to_string(r.lines[0]) + "/" + std::to_string(r.lines[1]);
+    }
+}
+
+bool ReplayCheck::Matches(const ReplayFile& replay, ReplayFile::Result& reached) {
+    const int32_t state = G_Basic::ScreenState();
+    ScratchFolder folder;
+    VirtualHost host(folder.Path());
+    bool matched = false;
+    {
+        ModuleMain program(host);
+        program.CreateObjects();
+        clsPlayer& player = *program.Player();
+        ReplayGame game(replay, *player.Field(), *player.BGM(), ReplayGame::Pace::Fast);
+        matched = game.Run();
+        reached = game.Reached();
+    }
+    G_Basic::SetScreenState(state);
+    return matched;
+}
+
+int ReplayCheck::Verify(const std::string& path, std::ostream& out, std::ostream& err) {
+    // No window and no program folder yet: the player's own folder and the environment choose.
+    const G_Basic::CatalogScope catalog(Language::Chosen(DataFolder::PerUser()));
+    const ReplayFile::Decoded decoded = ReplayFile::Read(path);
+    if (!decoded.replay) {
+        err << "falkrim: " << path << ": " << ReplayFile::Describe(decoded.refusal) << "\n";
+        return UNREADABLE;
+    }
+    const ReplayFile& replay = *decoded.replay;
+    ReplayFile::Result reached;
+    const bool matched = Matches(replay, reached);
+    out << Summary(replay.GetSetup(), reached) << "\n";
+    if (matched) return MATCH;
+    err << "falkrim: " << path
+        << ": the replay does not reach its own result: " << Summary(replay.GetSetup(), replay.GetResult())
+        << "\n";
+    return MISMATCH;
+}

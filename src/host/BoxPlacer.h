@@ -1,0 +1,27 @@
+// BoxPlacer: keeps SDL's X11 message boxes over the game window when no window manager frames it.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+struct SDL_Window;
+
+// SDL places a box by the game window's position inside its parent and then turns that into
+// screen coordinates, which counts the position twice when the window is not framed by a window
+// manager: the box lands half outside the window's lower right corner. For as long as it lives,
+// a BoxPlacer made for such a window moves the box SDL shows to the window's centre; for a framed
+// window, or a display that is not X11, it does nothing.
+class BoxPlacer {
+  public:
+    explicit BoxPlacer(SDL_Window* window);
+    ~BoxPlacer();
+    BoxPlacer(const BoxPlacer&) = delete;
+    BoxPlacer& operator=(const BoxPlacer&) = delete;
+
+  private:
+    // Watches on an X connection of its own for the box, moving it whenever it stands elsewhere.
+    void Watch(unsigned long gameWindow);
+
+    std::atomic<bool> done_{false};
+    std::thread watcher_;
+};

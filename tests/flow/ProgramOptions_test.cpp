@@ -1,0 +1,72 @@
+// The real executable's command line, with no display at all: whatever it answers, it answers
+// without trying to open a window (which would fail with status 1 and say so).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "TempFolder.h"
+
+namespace {
+
+struct Answer {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Answer RunWithoutDisplay(const std::string& arguments) {
+    const TempFolder dir;
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                std::string(FALKRIM_EXE) + " " + arguments + " >" + dir.File("out") + " 2>" +
+                                dir.File("err");
+    Answer answer;
+    const int raw = std::system(command.c_str());
+    if (WIFEXITED(raw)) answer.status = WEXITSTATUS(raw);
+    answer.out = dir.Read("out");
+    answer.err = dir.Read("err");
+    return answer;
+}
+
+TEST(ProgramOptions, HelpAndVersionAnswerOnStandardOutput) {
+    const Answer help = RunWithoutDisplay("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: falkrim [OPTION]...\n")) << help.out;
+    EXPECT_NE(help.out.find("\n  --version "), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const Answer version = RunWithoutDisplay("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "falKRIM " FALKRIM_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(ProgramOptions, MistakesGiveTheUsageOnStandardErrorAndStatus2) {
+    const std::string usage = RunWithoutDisplay("--help").out;
+    for (const auto& [arguments, reason] : {std::pair{"--frobnicate", "unknown option '--frobnicate'"},
+                                            std::pair{"--help extra", "unexpected argument 'extra'"}}) {
+        const Answer answer = RunWithoutDisplay(arguments);
+        EXPECT_EQ(answer.status, 2) << arguments;
+        EXPECT_EQ(answer.out, "") << arguments;
+        EXPECT_EQ(answer.err, "falkrim: " + std::string(reason) + "\n" + usage) << arguments;
+    }
+}
+
+// Every option the usage lists with a value that must be given (--replay FILE, --join HOST...),
+// given without it.
+TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
+    const std::string usage = RunWithoutDisplay("--help").out;
+    const std::regex line(R"(\n  (--[a-z-]+) ([A-Z][^ ]*) )");
+    const std::sregex_iterator first(usage.begin(), usage.end(), line), end;
+    if (first == end) GTEST_SKIP() << "no option needs a value";
+    for (std::sregex_iterator it = first; it != end; ++it) {
+        const std::string name = (*it)[1];
+        const Answer answer = RunWithoutDisplay(name);
+        EXPECT_EQ(answer.status, 2) << name;
+        EXPECT_EQ(answer.err, "falkrim: option '" + name + "' needs " + std::string((*it)[2]) + "\n" + usage);
+    }
+}
+
+} // namespace

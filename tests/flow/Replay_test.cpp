@@ -1,0 +1,351 @@
+// Games recorded as the loop observed them and played again from their replays: the same end, the
+// same score, lines, levels and wells, even with late passes and a pause.
+#include <filesystem>
+#include <optional>
+
+#include <sstream>
+
+#include "PlayFixture.h"
+#include "ProgramRun.h"
+#include "base/ScreenStates.h"
+#include "flow/ReplayCheck.h"
+#include "rules/HostPassClock.h"
+#include "rules/LocalOpponent.h"
+#include "rules/PlayLoop.h"
+#include "rules/ReplayGame.h"
+#include "rules/ReplayRecorder.h"
+#include "rules/clsMap.h"
+#include "score/ReplayShelf.h"
+
+namespace {
+
+// A player for one well: it places each piece where the stack stays lowest and fullest, and
+// after `greedyPieces` pieces (or from the start, with 0) only drops them where they come.
+class Bot : public KeySource {
+  public:
+    Bot(clsField& field, int32_t pIdx, int32_t greedyPieces)
+        : field_(field), pIdx_(pIdx), greedy_(greedyPieces) {}
+
+    Held Read(int32_t) override {
+        const PlayerField& piece = field_.Players(pIdx_);
+        if (piece.SeqPos != seq_) {
+            seq_ = piece.SeqPos;
+            ++pieces_;
+            target_ = pieces_ <= greedy_ ? Best() : std::optional<clsMap::Placement>();
+        }
+        if (target_ && piece.PieceTurn != target_->turn) return {.LTurn = true};
+        if (target_ && piece.PieceX < target_->x) return {.Right = true};
+        if (target_ && piece.PieceX > target_->x) return {.Left = true};
+        // Soft drops now and then, so drop points are scored both ways.
+        return pieces_ % 3 == 0 ? Held{.Down = true} : Held{.Fall = true};
+    }
+    void LockAll(bool) override {}
+    void LockDown() override {}
+    void LockFall() override {}
+    void Reset() override {}
+
+  private:
+    // Every turn and column the piece can reach, dropped, rated by the rows it fills, the holes
+    // it leaves and the height of the stack.
+    std::optional<clsMap::Placement> Best() const {
+        const PlayerField& piece = field_.Players(pIdx_);
+        std::optional<clsMap::Placement> best;
+        double bestRating = -1e9;
+        for (int32_t turns = 0; turns < 4; ++turns) {
+            for (int32_t dx = -clsMap::MAX_WIDTH; dx <= clsMap::MAX_WIDTH; ++dx) {
+                clsMap map = field_.Maps(pIdx_);
+                clsMap::Placement at{piece.PieceX, piece.PieceY, piece.PieceTurn};
+                bool reached = true;
+                auto move = [&](int32_t arrows) {
+                    clsMap::Placement to = at;
+                    clsMap::Moved(arrows, to);
+                    if (!map.MovePiece(piece.PieceType, at.turn, at.x, at.y, arrows)) return false;
+                    at = to;
+                    return true;
+                };
+                for (int32_t t = 0; t < turns && reached; ++t)
+                    reached = move(clsMap::TURN_LEFT);
+                for (int32_t s = 0; s < std::abs(dx) && reached; ++s)
+                    reached = move(dx < 0 ? clsMap::MOVE_LEFT : clsMap::MOVE_RIGHT);
+                if (!reached) continue;
+                const clsMap::Placement aimed = at;
+                while (move(clsMap::MOVE_DOWN)) {
+                }
+                const double rating = Rate(map);
+                if (rating > bestRating) {
+                    bestRating = rating;
+                    best = aimed;
+                }
+            }
+        }
+        return best;
+    }
+    static double Rate(const clsMap& map) {
+        int32_t full = 0, holes = 0, height = 0, bumps = 0, last = -1;
+        for (int32_t row = 1; row <= map.FHeight(); ++row) {
+            bool isFull = true;
+            for (int32_t c = 1; c <= map.FWidth(); ++c)
+                isFull &= map.Grid(c, row) != clsMap::CELL_EMPTY;
+            full += isFull ? 1 : 0;
+        }
+        for (int32_t c = 1; c <= map.FWidth(); ++c) {
+            int32_t top = 0;
+            for (int32_t row = 1; row <= map.FHeight(); ++row)
+                if (map.Grid(c, row) != clsMap::CELL_EMPTY) top = row;
+            height += top;
+            bumps += last < 0 ? 0 : std::abs(top - last);
+            last = top;
+            for (int32_t row = 1; row < top; ++row)
+                holes += map.Grid(c, row) == clsMap::CELL_EMPTY ? 1 : 0;
+        }
+        return full * 0.76 - holes * 0.36 - height * 0.51 - bumps * 0.18;
+    }
+
+    clsField& field_;
+    int32_t pIdx_;
+    int32_t greedy_;
+    int32_t seq_ = -1;
+    int32_t pieces_ = 0;
+    std::optional<clsMap::Placement> target_;
+};
+
+// The host's passes, every few of them made late as a loaded machine makes them.
+class LateClock : public PassClock {
+  public:
+    int32_t Begin(int32_t wait) override { return host_.Begin(wait); }
+    int32_t NextPass(int32_t due) override {
+        host_.NextPass(due);
+        if (++passes_ % 7 == 0) G_Basic::SleepFor(passes_ % 61);
+        return G_Basic::timeGetTime();
+    }
+    void Paused(int32_t) override {}
+
+  private:
+    HostPassClock host_;
+    int32_t passes_ = 0;
+};
+
+struct Game {
+    const char* name;
+    int32_t type;
+    int32_t level;
+    int32_t hazard;
+    std::array<int32_t, 2> greedy;
+    bool late;
+    bool pause;
+    int32_t outcome;
+};
+
+class ReplayTest : public ::testing::Test, public PlayFixture {
+  protected:
+    ReplayTest() { Start(); }
+
+    // Plays the game with bots at its keys and gives its replay.
+    ReplayFile Record(const Game& g) {
+        clsScore score;
+        PlayLoop loop(Field(), score, *player->BGM(), dir.File("score.dat"));
+        LocalOpponent opponent0(score, 0), opponent1(score, 1);
+        Bot bot0(Field(), 0, g.greedy[0]), bot1(Field(), 1, g.greedy[1]);
+        LateClock late;
+        HostPassClock onTime;
+        ReplayRecorder recorder(g.late ? static_cast<PassClock&>(late) : onTime, bot0, bot1);
+        loop.OpponentOf(0, opponent0);
+        loop.OpponentOf(1, opponent1);
+        loop.KeysFrom(0, recorder.Keys(0));
+        loop.KeysFrom(1, recorder.Keys(1));
+        loop.ClockFrom(&recorder);
+        if (g.pause) {
+            host.CallAt(S + 4000, [&] { loop.Pause(true); });
+            host.CallAt(S + 9000, [&] { loop.Pause(false); });
+        }
+        const GameSetup setup{
+            .GameType = g.type, .Level = {g.level, g.level}, .Hazard = {g.hazard, g.hazard}};
+        G_Basic::SetScreenState(ScreenStates::STATE_GAME_START);
+        recorder.Start(setup);
+        loop.Run(setup);
+        EXPECT_EQ(loop.GameResult(), g.outcome) << g.name << " lines " << score.LineCount();
+        return recorder.Finish(loop.GameResult(), Field(), score);
+    }
+    bool PlayBack(const ReplayFile& replay, ReplayFile::Result* reached = nullptr) {
+        ReplayGame game(replay, Field(), *player->BGM(), ReplayGame::Pace::Fast);
+        const bool matched = game.Run();
+        if (reached) *reached = game.Reached();
+        return matched;
+    }
+};
+
+TEST_F(ReplayTest, EveryKindOfGamePlaysAgainToTheSameEnd) {
+    const Game games[] = {
+        {"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, clsPlayer::RESULT_ENDED},
+        {"A-Style, late passes and a pause",
+         clsRequire::GAME_TYPE_A,
+         9,
+         0,
+         {30, 0},
+         true,
+         true,
+         clsPlayer::RESULT_ENDED},
+        {"mission cleared", clsRequire::GAME_TYPE_B, 2, 1, {200, 0}, false, false, clsPlayer::RESULT_CLEARED},
+        {"mission cleared, late passes",
+         clsRequire::GAME_TYPE_B,
+         4,
+         2,
+         {200, 0},
+         true,
+         true,
+         clsPlayer::RESULT_CLEARED},
+        {"mission lost", clsRequire::GAME_TYPE_B, 3, 3, {0, 0}, false, false, clsPlayer::RESULT_ENDED},
+        {"battle", clsRequire::GAME_2P, 6, 1, {200, 0}, false, false, clsPlayer::RESULT_WIN_1P},
+        {"battle, late passes", clsRequire::GAME_2P, 6, 1, {0, 200}, true, true, clsPlayer::RESULT_WIN_2P},
+    };
+    for (const Game& g : games) {
+        const ReplayFile recorded = Record(g);
+        const ReplayFile::Decoded replay = ReplayFile::Decode(recorded.Encode());
+        ASSERT_TRUE(replay.replay) << g.name;
+        ReplayFile::Result reached;
+        EXPECT_TRUE(PlayBack(*replay.replay, &reached)) << g.name;
+        EXPECT_EQ(reached, recorded.GetResult()) << g.name;
+    }
+}
+
+// Keys dropped from the second half of a game lead elsewhere, and the check says so.
+TEST_F(ReplayTest, AReplayWithOtherKeysDoesNotMatch) {
+    const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
+    ReplayFile changed(recorded.GetSetup());
+    ReplayFile::Cursor cursor(recorded);
+    uint32_t n = 0;
+    for (ReplayFile::Pass pass; cursor.Next(pass); ++n)
+        changed.AddPass(pass.time, n < recorded.PassCount() / 2 ? pass.keys : std::array<uint8_t, 2>{});
+    changed.SetResult(recorded.GetResult());
+    EXPECT_FALSE(PlayBack(changed));
+}
+
+// A game played through the whole program by its keys is kept as the last game and with its
+// record entry, and checks out; the same file changed by one byte is refused.
+TEST(ReplayProgram, AGameOfTheProgramIsKeptAndChecksOut) {
+    ProgramRun run;
+    run.When(clsPlayer::STATE_DEMO, [&run] { run.Press(vk::Z); });
+    run.When(clsPlayer::STATE_TITLE, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_SETUP_A, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_GAME_RUN, [&run] {
+        for (int i = 0; i < 40; ++i) {
+            run.Press(i % 3 == 0 ? vk::V : vk::N, 400 * i);
+            run.Press(vk::Space, 400 * i + 200);
+        }
+    });
+    run.When(clsPlayer::STATE_TALLY, [&run] { run.CloseNow(); });
+    run.Run();
+    ASSERT_TRUE(run.AllStepsDone());
+
+    const std::string last = run.dir.File("replays/last.rpl");
+    std::ostringstream out, err;
+    EXPECT_EQ(ReplayCheck::Verify(last, out, err), ReplayCheck::MATCH) << err.str();
+    const G_Basic::HostScope scope(run.host);
+    clsScore records;
+    ASSERT_TRUE(records.LoadScore(run.dir.File("score.dat")));
+    EXPECT_EQ(out.str(), "A-Style Normal level 0 score " + std::to_string(records.GetScoreA(0, 0)) +
+                             " lines " + std::to_string(records.GetLineA(0, 0)) + "\n");
+    const ReplayShelf shelf(run.dir.File("score.dat"));
+    ASSERT_TRUE(shelf.Entry({1, 0, 0, 0}, 0, records));
+    EXPECT_EQ(shelf.Entry({1, 0, 0, 0}, 0, records)->Encode(), run.dir.Read("replays/last.rpl"));
+
+    std::string bytes = run.dir.Read("replays/last.rpl");
+    bytes[bytes.size() / 2] ^= 0x10;
+    run.dir.Write("changed.rpl", bytes);
+    std::ostringstream out2, err2;
+    EXPECT_EQ(ReplayCheck::Verify(run.dir.File("changed.rpl"), out2, err2), ReplayCheck::UNREADABLE);
+    EXPECT_EQ(out2.str(), "");
+    // The reason follows the file's name, in the language the environment chooses.
+    EXPECT_EQ(err2.str().rfind("falkrim: " + run.dir.File("changed.rpl") + ": ", 0), 0u) << err2.str();
+    EXPECT_GT(err2.str().size(), run.dir.File("changed.rpl").size() + 12) << err2.str();
+}
+
+// From the A-Style setup screen F5 watches the best game of the table through to its end and F6
+// the last game, which a key of the key map leaves early; neither enters the records.
+TEST(ReplayProgram, TheSetupScreenWatchesTheBestAndTheLastGame) {
+    constexpr int16_t kF5 = 116, kF6 = 117;
+    ProgramRun run;
+    int32_t gameMs = 0, watchedMs = 0, leftAfterMs = 0, startedAt = 0;
+    run.When(clsPlayer::STATE_DEMO, [&run] { run.Press(vk::Z); });
+    run.When(clsPlayer::STATE_TITLE, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_SETUP_A, [&run] { run.Press(vk::Enter); });
+    run.When(clsPlayer::STATE_GAME_RUN, [&] {
+        startedAt = run.host.TimeGetTime();
+        run.DropPieces(40);
+    });
+    run.When(clsPlayer::STATE_TALLY, [&] {
+        gameMs = run.host.TimeGetTime() - startedAt;
+        run.Press(vk::Enter);
+    });
+    run.When(clsPlayer::STATE_RESULT, [&run] { run.Press(vk::Enter); });
+    // Once the last drop of the game's script has gone by.
+    run.When(clsPlayer::STATE_SETUP_A, [&run] { run.Press(kF5, 10000); });
+    run.When(clsPlayer::STATE_GAME_RUN, [&] { startedAt = run.host.TimeGetTime(); });
+    run.When(clsPlayer::STATE_SETUP_A, [&] {
+        watchedMs = run.host.TimeGetTime() - startedAt;
+        run.Press(kF6);
+    });
+    run.When(clsPlayer::STATE_GAME_RUN, [&] {
+        startedAt = run.host.TimeGetTime();
+        run.Press(vk::V, 1000);
+    });
+    run.When(clsPlayer::STATE_SETUP_A, [&] {
+        leftAfterMs = run.host.TimeGetTime() - startedAt;
+        run.CloseNow();
+    });
+    run.Run();
+    ASSERT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+    // Watched as it was played: as long as the game, give or take the poll.
+    EXPECT_NEAR(watchedMs, gameMs, 50);
+    EXPECT_LT(leftAfterMs, gameMs / 2);
+    const G_Basic::HostScope scope(run.host);
+    clsScore records;
+    ASSERT_TRUE(records.LoadScore(run.dir.File("score.dat")));
+    EXPECT_GT(records.GetScoreA(0, 0), 0);
+    EXPECT_EQ(records.GetScoreA(1, 0), 0);
+}
+
+// The demo shows its letters, then the best game kept, then its letters again; a key during the
+// replay leads to the title as during the letters.
+TEST(ReplayProgram, TheDemoAlternatesWithTheBestGame) {
+    ProgramRun first;
+    first.When(clsPlayer::STATE_DEMO, [&first] { first.Press(vk::Z); });
+    first.When(clsPlayer::STATE_TITLE, [&first] { first.Press(vk::Enter); });
+    first.When(clsPlayer::STATE_SETUP_A, [&first] { first.Press(vk::Enter); });
+    first.When(clsPlayer::STATE_GAME_RUN, [&first] { first.DropPieces(30); });
+    first.When(clsPlayer::STATE_TALLY, [&first] { first.CloseNow(); });
+    first.Run();
+    ASSERT_TRUE(first.AllStepsDone());
+
+    ProgramRun run([&first](TempFolder& dir) {
+        std::filesystem::copy(first.dir.Dir(), dir.Dir(), std::filesystem::copy_options::recursive);
+    });
+    run.When(clsPlayer::STATE_GAME_RUN, [] {});
+    run.When(clsPlayer::STATE_DEMO, [] {});
+    run.When(clsPlayer::STATE_GAME_RUN, [&run] { run.Press(vk::V, 500); });
+    run.When(clsPlayer::STATE_TITLE, [&run] { run.CloseNow(); });
+    run.Run();
+    EXPECT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+}
+
+// A sound file whose passes lead elsewhere is told apart from its stored result.
+TEST_F(ReplayTest, TheCheckTellsAMismatch) {
+    const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
+    ReplayFile::Result reached;
+    EXPECT_TRUE(ReplayCheck::Matches(recorded, reached));
+    EXPECT_EQ(reached, recorded.GetResult());
+    ReplayFile wrong(recorded.GetSetup());
+    ReplayFile::Cursor cursor(recorded);
+    for (ReplayFile::Pass pass; cursor.Next(pass);)
+        wrong.AddPass(pass.time, pass.keys);
+    ReplayFile::Result claimed = recorded.GetResult();
+    claimed.score += 100;
+    wrong.SetResult(claimed);
+    dir.Write("wrong.rpl", wrong.Encode());
+    std::ostringstream out, err;
+    EXPECT_EQ(ReplayCheck::Verify(dir.File("wrong.rpl"), out, err), ReplayCheck::MISMATCH);
+    EXPECT_EQ(out.str(), ReplayCheck::Summary(recorded.GetSetup(), recorded.GetResult()) + "\n");
+    EXPECT_NE(err.str().find("score " + std::to_string(claimed.score)), std::string::npos) << err.str();
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Debian package as a player meets it: checked by lintian, appstreamcli, desktop-file-validate
+# and man; installed with apt-get, which pulls what it depends on; played by an ordinary user into
+# a game and out; removed again, after which the program is gone and the player's files stay.
+# Needs root, runs under xvfb-run, and leaves the machine as it found it: the package and whatever
+# its installation pulled in are removed at the end, also after a failure.
+# Usage: package_test.sh PACKAGE_FOLDER (where scripts/package left falkrim_*.deb)
+set -euo pipefail
+skip() { echo "SKIP: $*" >&2; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_dir/tests/RecordsBox.sh"
+[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+deb=$(ls "$(cd "$1" && pwd)"/falkrim_*.deb)
+# One run at a time on this machine, as the installed paths are the machine's own.
+exec 9>/run/lock/falkrim-package-test.lock
+flock 9
+installed() { dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null | grep -qx installed; }
+! installed falkrim || skip "falkrim is installed on this machine already; the test leaves it alone"
+
+tmp=$(mktemp -d)
+before=$tmp/packages-before
+dpkg-query -W -f='${Package}\n' | sort >"$before"
+export DEBIAN_FRONTEND=noninteractive
+cleanup() {
+  if installed falkrim; then apt-get purge -y -qq falkrim >/dev/null 2>&1 || true; fi
+  local pulled
+  pulled=$(dpkg-query -W -f='${Package}\n' | sort | comm -13 "$before" - | tr '\n' ' ')
+  [ -z "$pulled" ] || apt-get purge -y -qq $pulled >/dev/null 2>&1 || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The package's own checks, before it touches the machine.
+version=$(dpkg-deb -f "$deb" Version)
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1 || {
+  cat "$tmp/lintian.txt" >&2
+  fail "lintian reports errors"
+}
+sed 's/^/lintian: /' "$tmp/lintian.txt"
+dpkg-deb -x "$deb" "$tmp/root"
+metainfo=$(ls "$tmp"/root/usr/share/metainfo/*.metainfo.xml)
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name version $version"
+# The screenshots are the project's own pictures, published under the home page.
+for image in $(sed -n 's|.*<image>.*/screenshots/\(.*\)</image>.*|\1|p' "$metainfo"); do
+  [ -f "$source_dir/dist/screenshots/$image" ] || fail "the screenshot $image is not in dist/screenshots"
+done
+grep -q '<image>' "$metainfo" || fail "the metadata shows no screenshot"
+
+apt-get install -y -qq "$deb" >"$tmp/apt.txt" 2>&1 || { cat "$tmp/apt.txt" >&2; fail "apt-get install"; }
+installed falkrim || fail "the package is not installed"
+program=(/usr/games/falkrim /usr/libexec/falkrim/falkrim /usr/libexec/falkrim/sound.dat
+  /usr/share/applications/falkrim.desktop /usr/share/icons/hicolor/256x256/apps/falkrim.png
+  /usr/share/man/man6/falkrim.6.gz /usr/share/doc/falkrim/copyright
+  "/usr/share/metainfo/$(basename "$metainfo")")
+for f in "${program[@]}"; do [ -f "$f" ] || fail "the package did not install $f"; done
+desktop-file-validate /usr/share/applications/falkrim.desktop || fail "desktop-file-validate"
+man --warnings -l /usr/share/man/man6/falkrim.6.gz >"$tmp/man.txt" 2>"$tmp/man-errors.txt" || fail "man -l"
+[ ! -s "$tmp/man-errors.txt" ] || { cat "$tmp/man-errors.txt" >&2; fail "man -l warns"; }
+grep -q -- '--version' "$tmp/man.txt" || fail "the manual page does not show its options"
+[ "$(/usr/games/falkrim --version)" = "falKRIM $version" ] || fail "--version does not say $version"
+
+# An ordinary user ("nobody") with a home of its own plays: the records land in its data folder.
+home=$tmp/home
+mkdir -p "$home"
+chown 65534:65534 "$home"
+chmod 755 "$tmp"
+cp "${XAUTHORITY:?}" "$tmp/xauthority"
+chmod 644 "$tmp/xauthority"
+data=$home/.local/share/falkrim
+setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="$DISPLAY" \
+  XAUTHORITY="$tmp/xauthority" SDL_AUDIODRIVER=dummy PATH=/usr/bin:/bin:/usr/games \
+  falkrim 2>"$tmp/stderr.txt" &
+pid=$!
+window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
+# The first start finds no records and says so in a box.
+answer_records_box
+records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }
+first=$(records_now)
+# Out of the demo, A-Style, into a game; hard drops until the well tops out and the records change.
+sleep 1
+xdotool windowfocus --sync "$window" key --delay 150 z Return Return >/dev/null 2>&1 || fail "keys"
+sleep 1.5
+for _ in $(seq 120); do
+  [ "$(records_now)" = "$first" ] || break
+  xdotool windowfocus --sync "$window" key --delay 100 space space space >/dev/null 2>&1 || fail "keys"
+done
+[ "$(records_now)" != "$first" ] || fail "no records were written after the game"
+[ -f "$data/falKRIM.ini" ] || fail "no falKRIM.ini in the player's data folder"
+sleep 2
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$tmp/stderr.txt" >&2; fail "the game exited with $status"; }
+players_files=$(cd "$data" && md5sum falKRIM.ini score.dat)
+[ "$(stat -c %u "$data/score.dat")" = 65534 ] || fail "the records do not belong to the player"
+
+apt-get remove -y -qq falkrim >"$tmp/apt.txt" 2>&1 || { cat "$tmp/apt.txt" >&2; fail "apt-get remove"; }
+! installed falkrim || fail "the package is still installed"
+for f in "${program[@]}"; do [ ! -e "$f" ] || fail "$f is left after the removal"; done
+[ ! -e /usr/libexec/falkrim ] || fail "the program folder is left after the removal"
+[ "$(cd "$data" && md5sum falKRIM.ini score.dat)" = "$players_files" ] || fail "the player's files changed"
+echo "package $version: checked, installed, played, removed, the player's files kept: ok"
