@@ -67,6 +67,8 @@ std::string clsBGM::BuiltInTune(int32_t slot) {
 void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {
     if (Index < 0 || Index >= MUSIC_SLOTS || !music_) return;
     const size_t slot = static_cast<size_t>(Index);
+    // A built-in tune gives way, and its alias with it, so that the file can open under that alias.
+    if (builtIn_[slot]) music_->MusicClose(musicNumber_[slot]);
     builtIn_[slot] = false;
     const std::string trimmed = IniFiler::TrimBlanks(fPath);
     if (trimmed.empty()) {

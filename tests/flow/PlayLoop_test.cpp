@@ -65,7 +65,8 @@ Outcome PlayOut(PlayFixture& f, const std::vector<KeyAt>& script, KeySource& key
     f.Script(script);
     f.host.CloseAt(f.S + 30000);
     EXPECT_FALSE(f.Play());
-    Outcome out{.score = f.Score().Score()};
+    Outcome out;
+    out.score = f.Score().Score();
     const clsMap& map = f.Field().Maps(0);
     for (int32_t row = 1; row <= map.FHeight(); ++row)
         for (int32_t col = 1; col <= map.FWidth(); ++col)
