@@ -111,7 +111,7 @@ TEST_F(NetworkBattleTest, OurTopOutIsAgreedAndTheirWin) {
 }
 
 // A cut cable: the side left says so within three seconds and goes back to the battle's setup,
-// nobody's win counted.
+// nobody's win counted. The keys here cannot replay the other well, so no replay is kept.
 TEST_F(NetworkBattleTest, ACutInTheMiddleEndsTheBattleWithAMessageInTime) {
     host.CallAt(S + 1000, [&] { wire.Cut(); });
     ASSERT_TRUE(Play());
@@ -120,6 +120,7 @@ TEST_F(NetworkBattleTest, ACutInTheMiddleEndsTheBattleWithAMessageInTime) {
     EXPECT_EQ(host.Boxes().back().text, "対戦相手との通信が途絶えました。");
     EXPECT_EQ(G_Basic::ScreenState(), clsPlayer::STATE_SETUP_2P);
     EXPECT_EQ(Score().WinNum2P(0) + Score().WinNum2P(1), 0);
+    EXPECT_FALSE(dir.Exists("replays/last.rpl"));
 }
 
 } // namespace
