@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "VirtualDisplay.h"
 #include "base/G_Basic.h"
 #include "flow/FormMain.h"
 #include "flow/ModuleMain.h"
@@ -266,15 +267,8 @@ BENCHMARK(BM_Pause)
 
 // Without a display the program runs itself again on a virtual one.
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x1024x24")};
-        args.insert(args.end(), argv, argv + argc);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::perror("play_bench: xvfb-run");
-        return 1;
-    }
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        return RunOnVirtualDisplay(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TheProgram(); // the window and the art are ready before anything is measured
