@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "base/G_Basic.h"
+#include "flow/BattleTexts.h"
+#include "flow/NetworkOpponent.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
 #include "rules/HeldKeySource.h"
@@ -55,10 +57,21 @@ void clsPlayer::classKEY(clsKeyCtrl* key) {
     loop_->ClockFrom(recorder_.get());
 }
 
+void clsPlayer::NetworkBattle(BattleSession* session) {
+    session_ = session;
+    network_ = session ? std::make_unique<NetworkOpponent>(*session, *field_, *score_) : nullptr;
+    if (network_)
+        loop_->OpponentOf(0, *network_);
+    else
+        loop_->OpponentOf(0, *opponents_[0]);
+    loop_->RemoteOf(1, network_.get());
+}
+
 void clsPlayer::ClsTerminate() {
     if (bgm_) bgm_->ClsTerminate();
     // The loop and its seams hold on to the objects below.
     loop_.reset();
+    network_.reset();
     opponents_ = {};
     recorder_.reset();
     heldKeys_ = {};
@@ -154,7 +167,8 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
         key_->SetKeyPress(plIndex, KeyNumber, UpDown);
         break;
     case clsKeyCtrl::TK_ESC:
-        loop_->Pause(true);
+        // The other computer's game goes on: a battle across the network has no pause.
+        if (!network_) loop_->Pause(true);
         break;
     default:
         break;
@@ -165,8 +179,15 @@ void clsPlayer::PlayGame() {
     const GameSetup setup = ChosenSetup();
     recorder_->Start(setup);
     require_->RankEntry(loop_->Run(setup));
-    KeepReplay(recorder_->Finish(loop_->GameResult(), *field_, *score_));
-    if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
+    const ReplayFile replay = recorder_->Finish(loop_->GameResult(), *field_, *score_);
+    // The other well of a network battle was played elsewhere: the keys here cannot replay it.
+    if (!network_) KeepReplay(replay);
+    if (loop_->GameResult() == RESULT_ABANDONED) {
+        // The other side is gone: say why and go back to the battle's setup, no win counted.
+        G_Basic::MsgBox(BattleTexts::Ended(*session_), BattleTexts::Caption(), Host::Buttons::Ok,
+                        Host::Icon::Warning);
+        G_Basic::SetScreenState(STATE_SETUP_2P);
+    } else if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
         // Back to the mission setup, its cursor on the first section.
         G_Basic::SetScreenState(STATE_SETUP_B);
         for (int32_t n = 0; n < 4 && require_->CurIndex(0) != 0; ++n)

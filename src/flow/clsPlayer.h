@@ -20,8 +20,10 @@ class clsKeyCtrl;
 class clsRequire;
 class clsScore;
 class clsSP;
+class BattleSession;
 class HeldKeySource;
 class LocalOpponent;
+class NetworkOpponent;
 class ReplayGame;
 class ReplayRecorder;
 
@@ -38,6 +40,7 @@ class clsPlayer : public ScreenStates {
     static constexpr int32_t RESULT_WIN_1P = PlayLoop::RESULT_WIN_1P;
     static constexpr int32_t RESULT_WIN_2P = PlayLoop::RESULT_WIN_2P;
     static constexpr int32_t RESULT_CLEARED = PlayLoop::RESULT_CLEARED;
+    static constexpr int32_t RESULT_ABANDONED = PlayLoop::RESULT_ABANDONED;
 
     // Loads the record file from the program folder (clearing the records when it cannot be
     // loaded), then creates the field, the setup selection and the sound player.
@@ -76,6 +79,9 @@ class clsPlayer : public ScreenStates {
     clsBGM* BGM() const { return bgm_.get(); }
     // The play loop, where another key source or opponent may be seated for a well.
     PlayLoop& Loop() const { return *loop_; }
+    // Battles against another computer through this session (not owned), until it is null
+    // again: well 0 is played here and well 1 shows the other side's.
+    void NetworkBattle(BattleSession* session);
 
     // Milliseconds per gravity row at a level.
     static int32_t FallInterval(int32_t level) { return PlayLoop::FallInterval(level); }
@@ -124,6 +130,8 @@ class clsPlayer : public ScreenStates {
     std::unique_ptr<PlayLoop> loop_;
     std::array<std::unique_ptr<HeldKeySource>, 2> heldKeys_;
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
+    BattleSession* session_ = nullptr;
+    std::unique_ptr<NetworkOpponent> network_;
     // Every game is recorded on its way from the keyboard and the host's clock to the loop.
     HostPassClock hostClock_;
     std::unique_ptr<ReplayRecorder> recorder_;

@@ -1,8 +1,17 @@
 // The parts of the host seam shared by every implementation.
 #include "host/Host.h"
 
+#include "host/EnetLink.h"
 #include "host/HostEvents.h"
 
 void Host::CloseWindow() {
     if (events_) events_->CloseRequested();
+}
+
+std::unique_ptr<NetLink> Host::HostBattle(uint16_t port, NetLink::Reason& why) {
+    return EnetLink::Listen("", port, why);
+}
+
+std::unique_ptr<NetLink> Host::JoinBattle(const std::string& host, uint16_t port, NetLink::Reason& why) {
+    return EnetLink::Connect(host, port, why);
 }

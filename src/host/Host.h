@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "host/NetLink.h"
 
 class HostEvents;
 class MediaLayer;
@@ -94,6 +97,12 @@ class Host {
 
     // Music by media command texts and sound effects from memory.
     virtual MediaLayer& Media() = 0;
+
+    // Network battles: a link that hosts one on the port (0: any free one), or one that joins the
+    // battle at a host name or address and port. Null, with the reason, when it cannot be made.
+    // Both go over ENet unless a test host puts links of its own in their place.
+    virtual std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why);
+    virtual std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port, NetLink::Reason& why);
 
   protected:
     HostEvents* Events() const { return events_; }

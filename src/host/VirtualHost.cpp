@@ -120,6 +120,15 @@ void VirtualHost::Present(const Surface& frame) {
     screen_.Blit(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
 }
 
+std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why) {
+    return linkMaker_ ? linkMaker_("", port) : Host::HostBattle(port, why);
+}
+
+std::unique_ptr<NetLink> VirtualHost::JoinBattle(const std::string& host, uint16_t port,
+                                                 NetLink::Reason& why) {
+    return linkMaker_ ? linkMaker_(host, port) : Host::JoinBattle(host, port, why);
+}
+
 std::string VirtualHost::KeyName(int16_t virtualKey) {
     const auto name = keyNames_.find(virtualKey);
     return name == keyNames_.end() ? std::string() : name->second;

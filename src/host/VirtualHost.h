@@ -89,6 +89,14 @@ class VirtualHost : public Host {
     // Records the media commands and sounds and answers them.
     VirtualMedia& Media() override { return media_; }
 
+    // Links the game asks for: from the test's maker when it set one (an empty host name asks
+    // to host), else real ones, which tests aim at loopback.
+    using LinkMaker = std::function<std::unique_ptr<NetLink>(const std::string& host, uint16_t port)>;
+    void SetLinkMaker(LinkMaker maker) { linkMaker_ = std::move(maker); }
+    std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why) override;
+    std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port,
+                                        NetLink::Reason& why) override;
+
     // The frame the virtual window adds around its client area.
     static constexpr int kFrameWidth = 8;
     static constexpr int kFrameHeight = 31;
@@ -119,5 +127,6 @@ class VirtualHost : public Host {
     bool fullscreen_ = false;
     Surface screen_{640, 480};
     VirtualMedia media_;
+    LinkMaker linkMaker_;
     std::map<int16_t, std::string> keyNames_;
 };

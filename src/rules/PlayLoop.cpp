@@ -9,6 +9,7 @@
 #include "base/ScreenStates.h"
 #include "rules/KeySource.h"
 #include "rules/Opponent.h"
+#include "rules/RemoteWell.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
@@ -20,6 +21,8 @@ constexpr int32_t kMovePace = 85;
 constexpr int32_t kTurnPace = 150;
 constexpr int32_t kSoftDropPace = 48;
 constexpr int32_t kFlashStep = 40;
+// A well played on another computer is looked at this often, so that it shows what arrives at once.
+constexpr int32_t kRemoteLook = 10;
 constexpr int32_t kSetUpWait = 300;
 constexpr int32_t kMusicEvery = 2000;
 // The word PAUSE shows for kPauseBlink ticks and hides for as many.
@@ -190,20 +193,20 @@ bool PlayLoop::PlayPass(bool repaint) {
     passNow_ = now;
     for (int32_t p = 0; p < PlayerCount(); ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
-        if (clock.ClearStep != 0 || clock.InputAt >= now) continue;
+        if (!PlayedHere(p) || clock.ClearStep != 0 || clock.InputAt >= now) continue;
         const bool acted = ReadKeys(p, now);
         keysIdle_[static_cast<size_t>(p)] = !acted;
         repaint |= acted;
     }
     for (int32_t p = 0; p < PlayerCount(); ++p)
-        if (Gravity(p, now)) {
+        if (PlayedHere(p) ? Gravity(p, now) : FollowRemote(p, now)) {
             keysIdle_[static_cast<size_t>(p)] = false;
             repaint = true;
         }
     if (repaint) PaintWells();
     repaint = false;
     for (int32_t p = 0; p < 2; ++p)
-        if (StepLanding(p, now)) {
+        if (PlayedHere(p) && StepLanding(p, now)) {
             keysIdle_[static_cast<size_t>(p)] = false;
             repaint = true;
         }
@@ -218,7 +221,9 @@ int32_t PlayLoop::NextDue(int32_t now) {
     int32_t due = Past(musicAt_);
     for (int32_t p = 0; p < 2; ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
-        if (clock.ClearStep != 0) {
+        if (!PlayedHere(p)) {
+            due = std::min(due, now + kRemoteLook);
+        } else if (clock.ClearStep != 0) {
             due = std::min(due, clock.ClearStep > clearSteps_ ? now + 1 : Past(clock.StepAt));
         } else if (p < PlayerCount()) {
             const int32_t keys = keysIdle_[static_cast<size_t>(p)]
@@ -314,6 +319,31 @@ bool PlayLoop::Gravity(int32_t pIdx, int32_t now) {
     if (!field_.MoveNowBlock(pIdx, clsField::MOVE_DOWN)) LandPiece(pIdx);
     clock.FallAt += clock.FallMs;
     return true;
+}
+
+bool PlayLoop::FollowRemote(int32_t pIdx, int32_t now) {
+    RemoteWell& remote = *remotes_[static_cast<size_t>(pIdx)];
+    const bool changed = remote.Refresh(now);
+    if (!Running()) return changed;
+    switch (remote.Decided()) {
+    case RemoteWell::Decision::Open:
+        return changed;
+    case RemoteWell::Decision::TheyWon:
+        gameResult_ = pIdx + 1;
+        score_.Game2pWinner(pIdx);
+        bgm_.PlaySound(clsBGM::SOUND_OVER);
+        break;
+    case RemoteWell::Decision::WeWon:
+        gameResult_ = 2 - pIdx;
+        score_.Game2pWinner(1 - pIdx);
+        bgm_.PlaySound(clsBGM::SOUND_CLEAR);
+        break;
+    case RemoteWell::Decision::Abandoned:
+        gameResult_ = RESULT_ABANDONED;
+        break;
+    }
+    G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
+    return changed;
 }
 
 void PlayLoop::PaintWells() {
@@ -460,7 +490,8 @@ void PlayLoop::EndGame() {
     for (KeySource* keys : keys_)
         keys->LockAll(true);
     bgm_.StopBGM();
-    if (gameResult_ != RESULT_CLEARED) {
+    // When the other side is gone there is nobody to lower the curtain on or to wait for.
+    if (gameResult_ != RESULT_CLEARED && gameResult_ != RESULT_ABANDONED) {
         const int32_t loser = gameResult_ == RESULT_WIN_1P ? 1 : 0;
         for (int32_t row = 1; row <= kCurtainRows; ++row) {
             field_.ExecGameover(loser, row);
@@ -468,9 +499,12 @@ void PlayLoop::EndGame() {
             G_Basic::WaitFor(kCurtainRow);
         }
     }
-    // The battle's last screen stays until Enter: it shows the wins as they now stand, and who won.
-    if (setup_.GameType == GameSetup::GAME_2P) field_.PaintBattleEnd(gameResult_ == RESULT_WIN_1P ? 0 : 1);
-    G_Basic::WaitFor(kResultWait);
+    if (gameResult_ != RESULT_ABANDONED) {
+        // The battle's last screen stays until Enter: it shows the wins as they now stand, and who won.
+        if (setup_.GameType == GameSetup::GAME_2P)
+            field_.PaintBattleEnd(gameResult_ == RESULT_WIN_1P ? 0 : 1);
+        G_Basic::WaitFor(kResultWait);
+    }
     for (KeySource* keys : keys_)
         keys->LockAll(false);
     if (setup_.GameType == GameSetup::GAME_TYPE_A) {

@@ -14,6 +14,7 @@ class clsField;
 class clsScore;
 class KeySource;
 class Opponent;
+class RemoteWell;
 
 // Runs the wells of one game in passes: each pass reads the keys whose pace allows it, steps
 // gravity, repaints, steps the line-clear flash and settles landings, then sleeps until the next
@@ -28,6 +29,8 @@ class PlayLoop {
     static constexpr int32_t RESULT_WIN_1P = 1;
     static constexpr int32_t RESULT_WIN_2P = 2;
     static constexpr int32_t RESULT_CLEARED = 3;
+    // A battle whose other side went away: nobody won.
+    static constexpr int32_t RESULT_ABANDONED = 4;
 
     // The collaborators are not owned; records are saved to scorePath, or nowhere when it is
     // empty (a replay).
@@ -36,6 +39,8 @@ class PlayLoop {
     // The seams of well pIdx (0 or 1); not owned.
     void KeysFrom(int32_t pIdx, KeySource& keys);
     void OpponentOf(int32_t pIdx, Opponent& opponent);
+    // A battle well played elsewhere, which this loop only shows; null plays it here again.
+    void RemoteOf(int32_t pIdx, RemoteWell* remote) { remotes_.at(pIdx) = remote; }
     // Where the times of the passes come from; not owned. None: the host's clock and waits.
     void ClockFrom(PassClock* clock);
 
@@ -67,6 +72,9 @@ class PlayLoop {
     void RunPause();
     bool ReadKeys(int32_t pIdx, int32_t now);
     bool Gravity(int32_t pIdx, int32_t now);
+    // A remote well brought up to date, and the battle ended when its side decided it.
+    bool FollowRemote(int32_t pIdx, int32_t now);
+    bool PlayedHere(int32_t pIdx) const { return remotes_[static_cast<size_t>(pIdx)] == nullptr; }
     void PaintWells();
     bool StepLanding(int32_t pIdx, int32_t now);
     // After a landing: mark full rows and start the flash; then clear, score and bring the next
@@ -92,6 +100,7 @@ class PlayLoop {
     std::string scorePath_;
     std::array<KeySource*, 2> keys_{};
     std::array<Opponent*, 2> opponents_{};
+    std::array<RemoteWell*, 2> remotes_{};
     HostPassClock hostClock_;
     PassClock* passClock_ = &hostClock_;
 

@@ -1,0 +1,67 @@
+// BattleLobby: making the link, keeping its session going, and the search of the local network.
+#include "flow/BattleLobby.h"
+
+#include "base/G_Basic.h"
+#include "flow/BattleTexts.h"
+
+namespace {
+
+const std::vector<BattleBeacon::Battle> kNone;
+
+} // namespace
+
+bool BattleLobby::Host(uint16_t port, uint16_t queryPort) {
+    Leave();
+    NetLink::Reason why = NetLink::Reason::None;
+    std::unique_ptr<NetLink> link = G_Basic::host().HostBattle(port, why);
+    Begin(std::move(link), BattleSession::Role::Host, why, port);
+    if (!session_) return false;
+    // Without an answering beacon the battle can still be joined by address.
+    if (queryPort != 0) beacon_ = BattleBeacon::Answer(queryPort, port_);
+    return true;
+}
+
+bool BattleLobby::Join(const BattleAddress& address) {
+    Leave();
+    NetLink::Reason why = NetLink::Reason::None;
+    std::unique_ptr<NetLink> link = G_Basic::host().JoinBattle(address.host, address.port, why);
+    Begin(std::move(link), BattleSession::Role::Guest, why, address.port);
+    return session_ != nullptr;
+}
+
+void BattleLobby::Begin(std::unique_ptr<NetLink> link, BattleSession::Role role, NetLink::Reason why,
+                        uint16_t port) {
+    problem_.clear();
+    if (!link) {
+        problem_ = BattleTexts::NotMade(why, port);
+        return;
+    }
+    link_ = std::move(link);
+    port_ = link_->Port() != 0 ? link_->Port() : port;
+    session_ = std::make_unique<BattleSession>(*link_, role, G_Basic::timeGetTime());
+}
+
+void BattleLobby::Search(const std::string& queryAddress, uint16_t queryPort) {
+    search_ = BattleBeacon::Ask(queryAddress, queryPort);
+}
+
+const std::vector<BattleBeacon::Battle>& BattleLobby::Found() const {
+    return search_ ? search_->Battles() : kNone;
+}
+
+void BattleLobby::Service(int32_t now) {
+    if (beacon_) beacon_->Service();
+    if (search_) search_->Service();
+    if (!session_) return;
+    session_->Update(now);
+    if (session_->State() == BattleSession::Phase::Closed && problem_.empty())
+        problem_ = BattleTexts::Ended(*session_);
+}
+
+void BattleLobby::Leave() {
+    if (session_) session_->Leave();
+    session_.reset();
+    link_.reset();
+    beacon_.reset();
+    port_ = 0;
+}

@@ -1,0 +1,109 @@
+// NetworkOpponent: rows, ends and the shown well of a battle across the network.
+#include "flow/NetworkOpponent.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/G_Basic.h"
+#include "rules/clsField.h"
+#include "score/clsScore.h"
+
+namespace {
+
+using namespace BattleMessage;
+
+constexpr int32_t kLocal = 0;
+constexpr int32_t kRemote = 1;
+// Rising rows for 0 to 4 rows cleared at once.
+constexpr std::array<int32_t, 5> kRowsSent = {0, 0, 1, 2, 4};
+// How often the session is looked at while an end is being agreed.
+constexpr int32_t kAgreeStep = 5;
+
+} // namespace
+
+NetworkOpponent::NetworkOpponent(BattleSession& session, clsField& field, clsScore& score)
+    : session_(session), field_(field), score_(score) {}
+
+// The landing counts toward our goal in the tally; what it is worth goes over the network, not to
+// the shown well's debt.
+void NetworkOpponent::SendRows(int32_t lines) {
+    score_.Game2p(kLocal, lines);
+    score_.LineUps2P(kRemote, 0);
+    if (lines >= 0 && lines < static_cast<int32_t>(kRowsSent.size()) && kRowsSent[lines] > 0)
+        session_.SendRows(kRowsSent[lines]);
+}
+
+int32_t NetworkOpponent::TakeRows() {
+    return session_.TakeRows();
+}
+
+bool NetworkOpponent::ReportGoal() {
+    return AgreeOn(BattleSession::Outcome::Goal) == true;
+}
+
+bool NetworkOpponent::ReportTopOut() {
+    return AgreeOn(BattleSession::Outcome::TopOut) == false;
+}
+
+std::optional<bool> NetworkOpponent::AgreeOn(BattleSession::Outcome outcome) {
+    session_.EndOurs(outcome);
+    while (!session_.Verdict() && session_.State() != BattleSession::Phase::Closed) {
+        G_Basic::WaitFor(kAgreeStep);
+        Refresh(G_Basic::timeGetTime());
+    }
+    return session_.Verdict();
+}
+
+bool NetworkOpponent::Refresh(int32_t now) {
+    session_.Update(now);
+    ShowOurs(now);
+    const bool changed = session_.TheirWell() != shownWell_ || session_.TheirPiece() != shownPiece_ ||
+                         session_.TheirPanel() != shownPanel_;
+    if (changed) ShowTheirs();
+    return changed;
+}
+
+void NetworkOpponent::ShowOurs(int32_t now) {
+    Well well;
+    const clsMap& map = field_.Maps(kLocal);
+    for (int32_t row = 0; row < WELL_HEIGHT; ++row)
+        for (int32_t col = 0; col < WELL_WIDTH; ++col)
+            well.cells[static_cast<size_t>(row * WELL_WIDTH + col)] =
+                static_cast<uint8_t>(map.Grid(col + 1, row + 1));
+    const PlayerField& p = field_.Players(kLocal);
+    const Piece piece{static_cast<uint8_t>(p.PieceType), static_cast<uint8_t>(p.PieceTurn),
+                      static_cast<int8_t>(p.PieceX), static_cast<int8_t>(p.PieceY),
+                      static_cast<uint8_t>(p.NextType)};
+    const Panel panel{static_cast<uint8_t>(score_.ScoreLV(kLocal + 1)),
+                      static_cast<uint8_t>(score_.ScoreHazard(kLocal + 1)),
+                      std::min(score_.LineCls2P(kLocal), MAX_LINES)};
+    session_.ShowOurs(well, piece, panel, now);
+}
+
+// The shown well's tally follows the other side's lines without owing anybody rows for them.
+void NetworkOpponent::ShowTheirs() {
+    shownWell_ = session_.TheirWell();
+    shownPiece_ = session_.TheirPiece();
+    shownPanel_ = session_.TheirPanel();
+    clsMap& map = field_.Maps(kRemote);
+    for (int32_t row = 0; row < WELL_HEIGHT; ++row)
+        for (int32_t col = 0; col < WELL_WIDTH; ++col)
+            map.Grid(col + 1, row + 1) = shownWell_.cells[static_cast<size_t>(row * WELL_WIDTH + col)];
+    PlayerField& p = field_.Players(kRemote);
+    p.PieceType = shownPiece_.type;
+    p.PieceTurn = shownPiece_.turn;
+    p.PieceX = shownPiece_.x;
+    p.PieceY = shownPiece_.y;
+    p.NextType = shownPiece_.next;
+    score_.GameSet2P(kRemote, shownPanel_.level, shownPanel_.hazard);
+    const int32_t more = shownPanel_.lines - score_.LineCls2P(kRemote);
+    if (more > 0) score_.Game2p(kRemote, more);
+    score_.LineUps2P(kLocal, 0);
+}
+
+RemoteWell::Decision NetworkOpponent::Decided() {
+    if (session_.State() == BattleSession::Phase::Closed) return Decision::Abandoned;
+    const auto verdict = session_.Verdict();
+    if (!verdict) return Decision::Open;
+    return *verdict ? Decision::WeWon : Decision::TheyWon;
+}

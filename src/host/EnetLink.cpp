@@ -1,0 +1,172 @@
+// EnetLink: one peer on an ENet host, its events turned into messages and a status.
+#include "host/EnetLink.h"
+
+#include <enet/enet.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Events handled per call, so that a flood cannot hold up a frame.
+constexpr int kEventsPerService = 64;
+constexpr uint32_t kPingMs = 250;
+constexpr uint32_t kTimeoutMinimumMs = 1000;
+
+bool Started() {
+    static const bool started = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return started;
+}
+
+ENetHost* MakeHost(const ENetAddress* address) {
+    ENetHost* host = enet_host_create(address, 1, 1, 0, 0);
+    if (host == nullptr) return nullptr;
+    // ENet refuses longer packets and stops reassembling past this much, so a peer cannot make
+    // this side hold more.
+    host->maximumPacketSize = NetLink::MAX_MESSAGE;
+    host->maximumWaitingData = NetLink::MAX_MESSAGE * NetLink::MAX_WAITING;
+    return host;
+}
+
+void QuickNotice(ENetPeer* peer) {
+    enet_peer_ping_interval(peer, kPingMs);
+    enet_peer_timeout(peer, 0, kTimeoutMinimumMs, EnetLink::NOTICE_MS);
+}
+
+} // namespace
+
+std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t port, Reason& why) {
+    if (!Started()) {
+        why = Reason::NoNetwork;
+        return nullptr;
+    }
+    ENetAddress at{};
+    at.host = ENET_HOST_ANY;
+    at.port = port;
+    if (!address.empty() && enet_address_set_host_ip(&at, address.c_str()) != 0) {
+        why = Reason::UnknownHost;
+        return nullptr;
+    }
+    ENetHost* host = MakeHost(&at);
+    if (host == nullptr) {
+        why = Reason::PortTaken;
+        return nullptr;
+    }
+    return std::unique_ptr<EnetLink>(new EnetLink(host));
+}
+
+std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t port, Reason& why) {
+    if (!Started()) {
+        why = Reason::NoNetwork;
+        return nullptr;
+    }
+    ENetAddress at{};
+    at.port = port;
+    if (enet_address_set_host(&at, name.c_str()) != 0) {
+        why = Reason::UnknownHost;
+        return nullptr;
+    }
+    ENetHost* host = MakeHost(nullptr);
+    if (host == nullptr) {
+        why = Reason::NoNetwork;
+        return nullptr;
+    }
+    std::unique_ptr<EnetLink> link(new EnetLink(host));
+    link->peer_ = enet_host_connect(host, &at, 1, 0);
+    if (link->peer_ == nullptr) {
+        why = Reason::NoNetwork;
+        return nullptr;
+    }
+    QuickNotice(link->peer_);
+    enet_host_flush(host);
+    return link;
+}
+
+EnetLink::EnetLink(ENetHost* host) : host_(host) {}
+
+EnetLink::~EnetLink() {
+    Close();
+    enet_host_destroy(host_);
+}
+
+uint16_t EnetLink::Port() const {
+    return host_->address.port;
+}
+
+void EnetLink::Send(std::span<const uint8_t> message) {
+    if (!connected_ || reason_ != Reason::None || message.size() > MAX_MESSAGE) return;
+    ENetPacket* packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr) return;
+    if (enet_peer_send(peer_, 0, packet) != 0) enet_packet_destroy(packet);
+    enet_host_flush(host_);
+}
+
+std::optional<std::vector<uint8_t>> EnetLink::Receive() {
+    Service();
+    if (arrived_.empty()) return std::nullopt;
+    std::vector<uint8_t> message = std::move(arrived_.front());
+    arrived_.pop_front();
+    return message;
+}
+
+NetLink::Status EnetLink::State() {
+    Service();
+    if (reason_ != Reason::None) return Status::Closed;
+    return connected_ ? Status::Connected : Status::Connecting;
+}
+
+void EnetLink::Close() {
+    if (reason_ != Reason::None) return;
+    if (peer_ != nullptr && connected_) {
+        // Tells the peer at once rather than waiting for its timeout; no answer is awaited.
+        enet_peer_disconnect_now(peer_, 0);
+        enet_host_flush(host_);
+    }
+    Shut(Reason::Closed);
+}
+
+NetLink::Traffic EnetLink::Counts() const {
+    return {static_cast<int64_t>(host_->totalSentData), static_cast<int64_t>(host_->totalReceivedData)};
+}
+
+void EnetLink::Shut(Reason reason) {
+    reason_ = reason;
+    arrived_.clear();
+    if (peer_ != nullptr && reason != Reason::Closed) enet_peer_reset(peer_);
+    peer_ = nullptr;
+}
+
+void EnetLink::Service() {
+    ENetEvent event;
+    for (int n = 0; n < kEventsPerService && reason_ == Reason::None; ++n) {
+        if (enet_host_service(host_, &event, 0) <= 0) break;
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            // One peer slot: a second player is never let in while this one is.
+            peer_ = event.peer;
+            connected_ = true;
+            QuickNotice(peer_);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (arrived_.size() >= MAX_WAITING) {
+                enet_packet_destroy(event.packet);
+                enet_peer_disconnect_now(peer_, 0);
+                Shut(Reason::Flooded);
+                break;
+            }
+            arrived_.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            // Keep what arrived before the goodbye readable.
+            reason_ = connected_ ? Reason::PeerLeft : Reason::NoAnswer;
+            peer_ = nullptr;
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+}

@@ -1,0 +1,139 @@
+// Two battle sessions over real ENet on loopback: through a slow, lossy relay, and after a storm
+// of random datagrams at the hosting side.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "UdpRelay.h"
+#include "host/EnetLink.h"
+#include "net/BattleSession.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+int32_t Now() {
+    static const auto start = Clock::now();
+    return static_cast<int32_t>(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
+}
+
+// A host listening on loopback and a guest joined to it at the port given (the host's own, or a
+// relay's in front of it).
+struct EnetBattle {
+    std::unique_ptr<EnetLink> hostLink;
+    std::unique_ptr<EnetLink> guestLink;
+    std::unique_ptr<BattleSession> host;
+    std::unique_ptr<BattleSession> guest;
+
+    void Join(uint16_t port) {
+        NetLink::Reason why{};
+        guestLink = EnetLink::Connect("127.0.0.1", port, why);
+        ASSERT_TRUE(guestLink);
+        host = std::make_unique<BattleSession>(*hostLink, BattleSession::Role::Host, Now());
+        guest = std::make_unique<BattleSession>(*guestLink, BattleSession::Role::Guest, Now());
+    }
+    // Runs both sides in real time, a millisecond a pass, until done or the time is up.
+    template <typename Done> void RunUntil(Done done, milliseconds limit) {
+        const auto end = Clock::now() + limit;
+        while (!done() && Clock::now() < end) {
+            host->Update(Now());
+            guest->Update(Now());
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+    // Greets, confirms, plays: rows both ways for a while, then the host tops out.
+    void PlayABattle(int32_t& rowsAtHost, int32_t& rowsAtGuest) {
+        host->SetOurSetup({1, 0, 0, 0, true});
+        guest->SetOurSetup({2, 0, 0, 0, true});
+        bool hostStarted = false, guestStarted = false;
+        RunUntil(
+            [&] {
+                hostStarted |= host->TakeStart();
+                guestStarted |= guest->TakeStart();
+                return hostStarted && guestStarted;
+            },
+            milliseconds(5000));
+        ASSERT_TRUE(hostStarted && guestStarted);
+        for (int n = 0; n < 60; ++n) {
+            host->SendRows(4);
+            guest->SendRows(n % 2 ? 1 : 2);
+            RunUntil([] { return false; }, milliseconds(20));
+            rowsAtHost += host->TakeRows();
+            rowsAtGuest += guest->TakeRows();
+        }
+        // Rows still on the way when a well ends have nowhere to go: let them land first.
+        RunUntil([] { return false; }, milliseconds(1500));
+        rowsAtHost += host->TakeRows();
+        rowsAtGuest += guest->TakeRows();
+        host->EndOurs(BattleSession::Outcome::TopOut);
+        RunUntil([&] { return host->Verdict() && guest->Verdict(); }, milliseconds(5000));
+        rowsAtHost += host->TakeRows();
+        rowsAtGuest += guest->TakeRows();
+    }
+};
+
+TEST(BattleOverEnet, ThroughADelayingLossyRelayEveryRowArrivesOnceAndBothAgree) {
+    EnetBattle b;
+    NetLink::Reason why{};
+    b.hostLink = EnetLink::Listen("127.0.0.1", 0, why);
+    ASSERT_TRUE(b.hostLink);
+    UdpRelay relay(b.hostLink->Port(), 80, 0.05);
+    b.Join(relay.Port());
+    int32_t atHost = 0, atGuest = 0;
+    b.PlayABattle(atHost, atGuest);
+    EXPECT_EQ(atGuest, 60 * 4);
+    EXPECT_EQ(atHost, 30 * 2 + 30 * 1);
+    ASSERT_TRUE(b.host->Verdict() && b.guest->Verdict());
+    EXPECT_FALSE(*b.host->Verdict());
+    EXPECT_TRUE(*b.guest->Verdict());
+    EXPECT_GT(relay.Dropped(), 0);
+}
+
+// Random datagrams of every size from many ports for ten seconds cannot get in, crash or wedge
+// the hosting side; a real guest then plays a whole battle.
+TEST(BattleOverEnet, AStormOfRandomDatagramsLeavesTheHostReadyForABattle) {
+    EnetBattle b;
+    NetLink::Reason why{};
+    b.hostLink = EnetLink::Listen("127.0.0.1", 0, why);
+    ASSERT_TRUE(b.hostLink);
+    std::mt19937 random(26);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(b.hostLink->Port());
+    std::vector<int> senders;
+    for (int i = 0; i < 8; ++i)
+        senders.push_back(socket(AF_INET, SOCK_DGRAM, 0));
+    int64_t sent = 0;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        for (int n = 0; n < 50; ++n) {
+            std::vector<uint8_t> bytes(random() % 1500);
+            for (uint8_t& byte : bytes)
+                byte = static_cast<uint8_t>(random());
+            sendto(senders[random() % senders.size()], bytes.data(), bytes.size(), 0,
+                   reinterpret_cast<sockaddr*>(&to), sizeof to);
+            ++sent;
+        }
+        EXPECT_NE(b.hostLink->State(), NetLink::Status::Closed);
+        EXPECT_FALSE(b.hostLink->Receive());
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    for (int s : senders)
+        close(s);
+    EXPECT_GT(sent, 10000);
+    EXPECT_EQ(b.hostLink->State(), NetLink::Status::Connecting);
+    b.Join(b.hostLink->Port());
+    int32_t atHost = 0, atGuest = 0;
+    b.PlayABattle(atHost, atGuest);
+    EXPECT_EQ(atGuest, 240);
+    EXPECT_EQ(atHost, 90);
+    ASSERT_TRUE(b.host->Verdict() && b.guest->Verdict());
+    EXPECT_NE(*b.host->Verdict(), *b.guest->Verdict());
+}
+
+} // namespace

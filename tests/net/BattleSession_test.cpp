@@ -1,0 +1,240 @@
+// A battle's conversation between two sessions over an in-memory wire, in virtual time.
+#include "net/BattleSession.h"
+
+#include <gtest/gtest.h>
+
+#include "host/MemoryWire.h"
+#include "net/BattleCodec.h"
+
+namespace {
+
+using namespace BattleMessage;
+using Session = BattleSession;
+
+// A host and a guest session on both ends of one wire, and the virtual clock they share.
+struct Battle {
+    explicit Battle(MemoryWire::Conditions conditions = {0, 0})
+        : wire([this] { return now; }, conditions), links{wire.End(0), wire.End(1)},
+          host(*links[0], Session::Role::Host, 0), guest(*links[1], Session::Role::Guest, 0) {}
+    void Run(int32_t ms) {
+        for (int32_t t = 0; t < ms; ++t) {
+            ++now;
+            host.Update(now);
+            guest.Update(now);
+        }
+    }
+    // Both confirm their choices and the battle starts on both sides.
+    void Start() {
+        Run(10);
+        host.SetOurSetup({1, 2, 3, 4, true});
+        guest.SetOurSetup({5, 0, 0, 0, true});
+        Run(500);
+        ASSERT_TRUE(host.TakeStart());
+        ASSERT_TRUE(guest.TakeStart());
+    }
+    int32_t now = 0;
+    MemoryWire wire;
+    std::unique_ptr<NetLink> links[2];
+    Session host;
+    Session guest;
+};
+
+TEST(BattleSession, ChoicesCrossAndTheBattleStartsOnBothSidesOnceBothConfirm) {
+    Battle b({20, 0});
+    b.Run(100);
+    EXPECT_EQ(b.host.State(), Session::Phase::Setup);
+    EXPECT_EQ(b.guest.State(), Session::Phase::Setup);
+    b.guest.SetOurSetup({7, 3, 0, 0, false});
+    b.host.SetOurSetup({2, 1, 2, 5, true});
+    b.Run(100);
+    EXPECT_EQ(b.host.TheirSetup(), (BattleMessage::Setup{7, 3, 0, 0, false}));
+    EXPECT_EQ(b.guest.TheirSetup(), (BattleMessage::Setup{2, 1, 2, 5, true}));
+    EXPECT_FALSE(b.host.TakeStart());
+    // A confirmation is final: later changes are not sent.
+    b.host.SetOurSetup({9, 1, 2, 5, true});
+    b.guest.SetOurSetup({7, 3, 0, 0, true});
+    // The host starts when the guest's confirmation arrives, the guest one delay later.
+    b.Run(20);
+    EXPECT_TRUE(b.host.TakeStart());
+    EXPECT_FALSE(b.guest.TakeStart());
+    b.Run(20);
+    EXPECT_TRUE(b.guest.TakeStart());
+    EXPECT_FALSE(b.guest.TakeStart());
+    EXPECT_EQ(b.guest.TheirSetup().level, 2);
+}
+
+TEST(BattleSession, RowsArriveOnceEachBothWaysThroughDelayAndLosses) {
+    Battle b({80, 0.05});
+    b.Start();
+    int32_t atHost = 0, atGuest = 0;
+    for (int n = 0; n < 200; ++n) {
+        b.host.SendRows(n % 3 == 0 ? 4 : 1);
+        b.guest.SendRows(2);
+        b.Run(20);
+        atHost += b.host.TakeRows();
+        atGuest += b.guest.TakeRows();
+    }
+    b.Run(3000);
+    atHost += b.host.TakeRows();
+    atGuest += b.guest.TakeRows();
+    EXPECT_EQ(atGuest, 67 * 4 + 133);
+    EXPECT_EQ(atHost, 400);
+    EXPECT_EQ(b.host.State(), Session::Phase::Playing);
+}
+
+TEST(BattleSession, TheOtherWellIsShownWithinAFewFrames) {
+    Battle b({10, 0});
+    b.Start();
+    Well w;
+    w.cells[3] = 5;
+    b.guest.ShowOurs(w, Piece{2, 1, 4, 18, 6}, Panel{3, 1, 12}, b.now);
+    b.Run(b.guest.SNAPSHOT_MS);
+    EXPECT_EQ(b.host.TheirWell(), w);
+    EXPECT_EQ(b.host.TheirPiece(), (Piece{2, 1, 4, 18, 6}));
+    EXPECT_EQ(b.host.TheirPanel(), (Panel{3, 1, 12}));
+}
+
+TEST(BattleSession, BothSidesAgreeOnTheWinner) {
+    using O = Session::Outcome;
+    struct Case {
+        const char* name;
+        std::optional<O> host, guest;
+        bool together; // both end before either hears the other
+        bool hostWins;
+    };
+    const Case cases[] = {
+        {"host tops out", O::TopOut, std::nullopt, false, false},
+        {"guest reaches the goal", std::nullopt, O::Goal, false, false},
+        {"host reaches the goal", O::Goal, std::nullopt, false, true},
+        {"goal against top-out at once", O::Goal, O::TopOut, true, true},
+        {"top-out against goal at once", O::TopOut, O::Goal, true, false},
+        {"two top-outs at once", O::TopOut, O::TopOut, true, false},
+        {"two goals at once", O::Goal, O::Goal, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Battle b({30, 0});
+        b.Start();
+        if (c.host) b.host.EndOurs(*c.host);
+        if (!c.together) b.Run(100);
+        if (c.guest) b.guest.EndOurs(*c.guest);
+        b.Run(200);
+        ASSERT_TRUE(b.host.Verdict());
+        ASSERT_TRUE(b.guest.Verdict());
+        EXPECT_EQ(*b.host.Verdict(), c.hostWins);
+        EXPECT_EQ(*b.guest.Verdict(), !c.hostWins);
+    }
+}
+
+TEST(BattleSession, ARematchGoesBackToSetupAndCountsRowsAfresh) {
+    Battle b({15, 0});
+    b.Start();
+    b.host.SendRows(2);
+    b.host.EndOurs(Session::Outcome::TopOut);
+    b.Run(100);
+    b.host.AskRematch();
+    b.Run(100);
+    EXPECT_EQ(b.host.State(), Session::Phase::Ended);
+    b.guest.AskRematch();
+    b.Run(100);
+    EXPECT_EQ(b.host.State(), Session::Phase::Setup);
+    EXPECT_EQ(b.guest.State(), Session::Phase::Setup);
+    b.guest.TakeRows();
+    b.Start();
+    b.host.SendRows(4);
+    b.Run(100);
+    EXPECT_EQ(b.guest.TakeRows(), 4);
+    EXPECT_EQ(b.guest.State(), Session::Phase::Playing);
+}
+
+TEST(BattleSession, TheSideLeftIsToldWithinThreeSeconds) {
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut" : "left");
+        Battle b({20, 0});
+        b.Start();
+        b.Run(1000);
+        if (cut)
+            b.wire.Cut();
+        else
+            b.guest.Leave();
+        const int32_t at = b.now;
+        while (b.host.State() != Session::Phase::Closed && b.now - at < 5000)
+            b.Run(1);
+        EXPECT_LE(b.now - at, 3000);
+        EXPECT_EQ(b.host.Why(), cut ? Session::Trouble::Silent : Session::Trouble::PeerLeft);
+    }
+}
+
+// A peer of the test's own: the raw other end of the wire.
+struct RawPeer {
+    RawPeer() : wire([this] { return now; }, {0, 0}), raw(wire.End(1)), ours(wire.End(0)) {}
+    void Say(const std::vector<uint8_t>& bytes) {
+        raw->Send(bytes);
+        for (int t = 0; t < 5; ++t)
+            session.Update(++now);
+    }
+    void Say(const Any& m) { Say(BattleCodec::Encode(m)); }
+    int32_t now = 0;
+    MemoryWire wire;
+    std::unique_ptr<NetLink> raw;
+    std::unique_ptr<NetLink> ours;
+    Session session{*ours, Session::Role::Host, 0};
+};
+
+TEST(BattleSession, AnotherVersionIsRefusedNamingIt) {
+    for (const Hello& theirs : {Hello{BattleCodec::PROTOCOL + 1, BattleCodec::OurHello().game},
+                                Hello{BattleCodec::PROTOCOL, "0.1.0"}}) {
+        RawPeer p;
+        p.Say(theirs);
+        EXPECT_EQ(p.session.Why(), Session::Trouble::OtherVersion);
+        ASSERT_TRUE(p.session.TheirHello());
+        EXPECT_EQ(*p.session.TheirHello(), theirs);
+    }
+}
+
+TEST(BattleSession, MessagesThatBreakTheRulesEndTheSession) {
+    struct Case {
+        const char* name;
+        std::vector<Any> before; // after the hello, all well-kept
+        std::vector<uint8_t> bytes;
+    };
+    auto e = [](const Any& m) { return BattleCodec::Encode(m); };
+    const BattleMessage::Setup ready{0, 0, 0, 0, true};
+    const Case cases[] = {
+        {"garbage", {}, {0xde, 0xad, 0xbe, 0xef}},
+        {"a second hello", {}, e(BattleCodec::OurHello())},
+        {"a start from the guest", {ready}, e(Start{})},
+        {"rows before the battle", {}, e(Rows{1, 2})},
+        {"a well before the battle", {}, e(Well{})},
+        {"an end before the battle", {}, e(End{End::Kind::TopOut})},
+        {"a choice after confirming", {ready}, e(BattleMessage::Setup{1, 0, 0, 0, true})},
+        {"a rematch before the end", {}, e(Rematch{})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer p;
+        p.Say(BattleCodec::OurHello());
+        for (const Any& m : c.before)
+            p.Say(m);
+        ASSERT_EQ(p.session.State(), Session::Phase::Setup);
+        p.Say(c.bytes);
+        EXPECT_EQ(p.session.State(), Session::Phase::Closed);
+        EXPECT_EQ(p.session.Why(), Session::Trouble::BrokeRules);
+    }
+}
+
+TEST(BattleSession, RowsOutOfSequenceOrAStopNobodyAskedForEndTheBattle) {
+    for (const Any& m : {Any{Rows{2, 1}}, Any{Rows{1, 1}}, Any{End{End::Kind::Stopped}}}) {
+        RawPeer p;
+        p.Say(BattleCodec::OurHello());
+        p.session.SetOurSetup({0, 0, 0, 0, true});
+        p.Say(BattleMessage::Setup{0, 0, 0, 0, true});
+        ASSERT_EQ(p.session.State(), Session::Phase::Playing);
+        if (std::holds_alternative<Rows>(m) && std::get<Rows>(m).serial == 1) p.Say(m); // once is fine
+        EXPECT_EQ(p.session.State(), Session::Phase::Playing);
+        p.Say(m);
+        EXPECT_EQ(p.session.Why(), Session::Trouble::BrokeRules);
+    }
+}
+
+} // namespace
