@@ -45,6 +45,9 @@ class UdpRelay {
     void Cut() { cut_ = true; }
     int64_t Dropped() const { return dropped_; }
     int64_t Passed() const { return passed_; }
+    // Bytes of the datagrams passed on so far, each way.
+    int64_t BytesToServer() const { return bytesToServer_; }
+    int64_t BytesToClient() const { return bytesToClient_; }
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -98,6 +101,7 @@ class UdpRelay {
                     sendto(d.toServer ? back_ : front_, d.bytes.data(), d.bytes.size(), 0,
                            reinterpret_cast<const sockaddr*>(&to), sizeof to);
                     ++passed_;
+                    (d.toServer ? bytesToServer_ : bytesToClient_) += static_cast<int64_t>(d.bytes.size());
                 }
                 queue_.pop_front();
             }
@@ -117,5 +121,7 @@ class UdpRelay {
     std::atomic<bool> cut_{false};
     std::atomic<int64_t> dropped_{0};
     std::atomic<int64_t> passed_{0};
+    std::atomic<int64_t> bytesToServer_{0};
+    std::atomic<int64_t> bytesToClient_{0};
     std::thread thread_;
 };

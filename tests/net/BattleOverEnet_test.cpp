@@ -1,12 +1,11 @@
 // Two battle sessions over real ENet on loopback: through a slow, lossy relay, and after a storm
 // of random datagrams at the hosting side.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 
+#include "DatagramStorm.h"
 #include "UdpRelay.h"
 #include "host/EnetLink.h"
 #include "net/BattleSession.h"
@@ -100,31 +99,10 @@ TEST(BattleOverEnet, AStormOfRandomDatagramsLeavesTheHostReadyForABattle) {
     NetLink::Reason why{};
     b.hostLink = EnetLink::Listen("127.0.0.1", 0, why);
     ASSERT_TRUE(b.hostLink);
-    std::mt19937 random(26);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(b.hostLink->Port());
-    std::vector<int> senders;
-    for (int i = 0; i < 8; ++i)
-        senders.push_back(socket(AF_INET, SOCK_DGRAM, 0));
-    int64_t sent = 0;
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < end) {
-        for (int n = 0; n < 50; ++n) {
-            std::vector<uint8_t> bytes(random() % 1500);
-            for (uint8_t& byte : bytes)
-                byte = static_cast<uint8_t>(random());
-            sendto(senders[random() % senders.size()], bytes.data(), bytes.size(), 0,
-                   reinterpret_cast<sockaddr*>(&to), sizeof to);
-            ++sent;
-        }
+    const int64_t sent = DatagramStorm({b.hostLink->Port()}).Blow(std::chrono::seconds(10), [&] {
         EXPECT_NE(b.hostLink->State(), NetLink::Status::Closed);
         EXPECT_FALSE(b.hostLink->Receive());
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    for (int s : senders)
-        close(s);
+    });
     EXPECT_GT(sent, 10000);
     EXPECT_EQ(b.hostLink->State(), NetLink::Status::Connecting);
     b.Join(b.hostLink->Port());

@@ -18,7 +18,6 @@
 
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
-#include <X11/Xutil.h>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -29,17 +28,6 @@ namespace {
 // The play area: the well (ten cells of 16 pixels across, twenty down) and the panels beside it
 // with the next piece, level, lines and score.
 constexpr int kWellX = 240, kWellY = 80, kWellWidth = 160, kCell = 16, kRows = 20, kEntryRows = 2;
-
-std::vector<unsigned long> Pixels(Display* display, Window w, int x, int y, int width, int height) {
-    std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(display, w, x, y, width, height, AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i)
-            pixels.push_back(XGetPixel(image, i, j));
-    XDestroyImage(image);
-    return pixels;
-}
 
 using Picture = std::vector<unsigned long>;
 
@@ -55,12 +43,12 @@ Picture Band(const Picture& well, int row) {
 // the curtain had not reached it yet. The top rows are left out: the curtain covers them at once,
 // so whether the last piece is seen there before it depends on when the picture was taken.
 // Nothing when no game ended within a minute.
-std::optional<Picture> WellUnderCurtain(Display* display, Window w) {
+std::optional<Picture> WellUnderCurtain(SmokeProcess& game, Window w) {
     std::deque<Picture> seen;
     bool playing = false;
     const auto end = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < end) {
-        Picture well = Pixels(display, w, kWellX, kWellY, kWellWidth, kRows * kCell);
+        Picture well = game.Pixels(w, kWellX, kWellY, kWellWidth, kRows * kCell);
         if (well.empty()) return std::nullopt;
         const Picture curtain = Band(well, 0);
         const bool curtained = curtain == Band(well, kRows - 1);
@@ -100,10 +88,10 @@ void Save(const Picture& well, const std::string& name) {
 
 // The well and the panels beside it (next piece; level, lines and score), without the wallpaper
 // between them.
-std::vector<unsigned long> PlayArea(Display* display, Window w) {
-    std::vector<unsigned long> area = Pixels(display, w, kWellX, kWellY, kWellWidth, kRows * kCell);
+std::vector<unsigned long> PlayArea(SmokeProcess& game, Window w) {
+    std::vector<unsigned long> area = game.Pixels(w, kWellX, kWellY, kWellWidth, kRows * kCell);
     for (const std::vector<unsigned long>& panel :
-         {Pixels(display, w, 421, 81, 78, 110), Pixels(display, w, 421, 251, 78, 148)})
+         {game.Pixels(w, 421, 81, 78, 110), game.Pixels(w, 421, 251, 78, 148)})
         area.insert(area.end(), panel.begin(), panel.end());
     return area;
 }
@@ -162,12 +150,12 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
             while (!over)
                 SmokeProcess::Keys(*window, "space");
         });
-        playedWell = WellUnderCurtain(game.display(), *window);
+        playedWell = WellUnderCurtain(game, *window);
         over = true;
         drops.join();
         ASSERT_TRUE(playedWell) << "the game did not end";
         Save(*playedWell, "replay_played_well");
-        played = PlayArea(game.display(), *window);
+        played = PlayArea(game, *window);
         EXPECT_FALSE(SmokeProcess::Shot(*window, "replay_played").empty());
         ASSERT_TRUE(Within(20s, [&] { return fs::exists(last); })) << "no replay of the last game was kept";
         game.SendDeleteWindow(*window);
@@ -195,11 +183,11 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
     ASSERT_TRUE(watch.StartWith({"--replay", last.string()}));
     const std::optional<Window> window = watch.FindWindow();
     ASSERT_TRUE(window);
-    const std::optional<Picture> watchedWell = WellUnderCurtain(watch.display(), *window);
+    const std::optional<Picture> watchedWell = WellUnderCurtain(watch, *window);
     ASSERT_TRUE(watchedWell) << "the watched game did not end";
     Save(*watchedWell, "replay_watched_well");
     EXPECT_TRUE(*watchedWell == *playedWell) << "the watched game ends on another well than the played one";
-    const std::vector<unsigned long> watched = PlayArea(watch.display(), *window);
+    const std::vector<unsigned long> watched = PlayArea(watch, *window);
     EXPECT_FALSE(SmokeProcess::Shot(*window, "replay_watched").empty());
     EXPECT_FALSE(played.empty());
     EXPECT_TRUE(watched == played) << "the watched game ends with other panels than the played one";

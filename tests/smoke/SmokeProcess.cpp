@@ -2,6 +2,7 @@
 #include "SmokeProcess.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -201,6 +202,26 @@ bool SmokeProcess::UndoesForcedResize(Window w) {
         const XWindowAttributes now = Attributes(w);
         return now.width == 640 && now.height == 480;
     });
+}
+
+bool SmokeProcess::MoveTo(Window w, int x, int y) {
+    XMoveWindow(display_, w, x, y);
+    XSync(display_, False);
+    return WaitFor([&] {
+        const XWindowAttributes now = Attributes(w);
+        return now.x == x && now.y == y;
+    });
+}
+
+std::vector<unsigned long> SmokeProcess::Pixels(Window w, int x, int y, int width, int height) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display_, w, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            pixels.push_back(XGetPixel(image, i, j));
+    XDestroyImage(image);
+    return pixels;
 }
 
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {

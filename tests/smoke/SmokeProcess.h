@@ -49,6 +49,10 @@ class SmokeProcess {
     // Forces the window to 800 x 600; true when the game sets it back to 640 x 480.
     bool UndoesForcedResize(Window w);
     std::string Title(Window w);
+    // Moves the window's top-left corner to (x, y) on the screen; true once it stands there.
+    bool MoveTo(Window w, int x, int y);
+    // The pixels of a rectangle of the window, row by row; empty when they cannot be read.
+    std::vector<unsigned long> Pixels(Window w, int x, int y, int width, int height);
 
     // Focuses the window and types the keys (xdotool key names), 120 ms apart.
     static bool Keys(Window w, const std::string& keys);
@@ -63,6 +67,8 @@ class SmokeProcess {
     std::string ErrorOutput() const;
     // The running game's peak resident memory (VmHWM) in kilobytes; nothing once it has ended.
     std::optional<long> PeakMemoryKb() const;
+    // The running game's process id; -1 once it has ended.
+    pid_t Pid() const { return pid_; }
 
   private:
     std::optional<Window> Lookup(const char* title, std::optional<Window> notThis = {});
