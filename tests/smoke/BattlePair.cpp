@@ -1,0 +1,117 @@
+// Two copies of the game started side by side and brought into one network battle by keys.
+#include "BattlePair.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "DefaultKeyFile.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The battle screen: wells of 10 by 20 cells of 16 pixels, the first player's at x 30 and the
+// second's at x 350; each with its NEXT box and panel 20 pixels to its right.
+constexpr int kWellX[] = {30, 350};
+constexpr int kWellY = 80, kWellWidth = 160, kWellHeight = 320;
+constexpr int kBoxX = kWellWidth + 20, kNextHeight = 112, kPanelY = 220, kPanelHeight = 180, kBoxWidth = 80;
+
+// A port nobody on loopback uses right now.
+uint16_t FreePort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    socklen_t size = sizeof at;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+    close(fd);
+    return ntohs(at.sin_port);
+}
+
+// The default keys, and the battle settings that keep every datagram on loopback: the query for
+// battles goes to 127.0.0.1, and the host answers it on a port of its own.
+void WriteSettings(const fs::path& folder, uint16_t port, uint16_t queryPort) {
+    std::ofstream out(folder / "falKRIM.ini", std::ios::binary);
+    out << kDefaultKeyFile << "[NET]\nPort=" << port << "\nQueryAddress=127.0.0.1\nQueryPort=" << queryPort
+        << "\n";
+}
+
+// xdotool's name of each character of an address.
+std::string Typed(const std::string& text) {
+    std::string keys;
+    for (const char c : text)
+        keys += c == '.' ? " period" : c == ':' ? " colon" : " " + std::string(1, c);
+    return keys;
+}
+
+} // namespace
+
+BattlePair::BattlePair() : port_(FreePort()) {
+    const uint16_t queryPort = FreePort();
+    WriteSettings(host_.Folder(), port_, queryPort);
+    WriteSettings(guest_.Folder(), port_, queryPort);
+}
+
+bool BattlePair::Start(const std::vector<std::string>& hostArguments) {
+    std::vector<std::string> arguments = hostArguments;
+    if (!arguments.empty() && arguments.back() == "--host") arguments.push_back(std::to_string(port_));
+    if (!host_.StartWith(arguments)) return false;
+    const std::optional<Window> hostWindow = host_.FindWindow();
+    if (!hostWindow || !guest_.Start()) return false;
+    const std::optional<Window> guestWindow = guest_.FindWindow("falKRIM", hostWindow);
+    if (!guestWindow) return false;
+    hostWindow_ = *hostWindow;
+    guestWindow_ = *guestWindow;
+    return host_.MoveTo(hostWindow_, 0, 0) && guest_.MoveTo(guestWindow_, 640, 0);
+}
+
+bool BattlePair::Keys(Side side, const std::string& keys) {
+    static std::mutex typing;
+    const std::lock_guard<std::mutex> one(typing);
+    return SmokeProcess::Keys(WindowOf(side), keys);
+}
+
+bool BattlePair::Join(uint16_t port) {
+    // The demo, then the title's third item.
+    if (!Keys(GUEST, "z")) return false;
+    std::this_thread::sleep_for(500ms);
+    if (!Keys(GUEST, "b b Return")) return false;
+    std::this_thread::sleep_for(500ms);
+    if (!Keys(GUEST, "j")) return false;
+    std::this_thread::sleep_for(500ms);
+    return Keys(GUEST, Typed("127.0.0.1:" + std::to_string(port)) + " Return");
+}
+
+bool BattlePair::Confirm() {
+    return Keys(HOST, "Return") && Keys(GUEST, "Return");
+}
+
+BattlePair::Picture BattlePair::WellOf(Side side, Well well) {
+    return Game(side).Pixels(WindowOf(side), kWellX[well], kWellY, kWellWidth, kWellHeight);
+}
+
+BattlePair::Picture BattlePair::PanelsOf(Side side, Well well) {
+    const int x = kWellX[well] + kBoxX;
+    Picture panels = Game(side).Pixels(WindowOf(side), x, kWellY, kBoxWidth, kNextHeight);
+    const Picture panel = Game(side).Pixels(WindowOf(side), x, kPanelY, kBoxWidth, kPanelHeight);
+    panels.insert(panels.end(), panel.begin(), panel.end());
+    return panels;
+}
+
+bool BattlePair::Shots(const std::string& name) {
+    return !SmokeProcess::Shot(hostWindow_, name + "_host").empty() &&
+           !SmokeProcess::Shot(guestWindow_, name + "_guest").empty();
+}
+
+std::string BattlePair::ErrorOutput() const {
+    return "host: " + host_.ErrorOutput() + "\nguest: " + guest_.ErrorOutput();
+}

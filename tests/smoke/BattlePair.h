@@ -1,0 +1,57 @@
+// BattlePair: two copies of the real game on this machine, in one battle across the network.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib's macros clash with ordinary names, so it comes last.
+#include "SmokeProcess.h"
+
+// A hosting and a joining copy, each in a program folder of its own whose settings aim the query
+// for battles at loopback, their windows side by side on the screen so that each can be read.
+// Keys reach one window at a time: typing means taking the focus, and two typists at once would
+// type into each other's window.
+class BattlePair {
+  public:
+    enum Side { HOST, GUEST };
+    // A well on the battle screen: the player's own on the left, the other side's on the right.
+    enum Well { OURS, THEIRS };
+    using Picture = std::vector<unsigned long>;
+
+    BattlePair();
+
+    // Starts both copies, the host with these arguments (the port is added where the last one is
+    // "--host"), and places their windows. False, with the reason in Problem, when a copy showed
+    // no window.
+    bool Start(const std::vector<std::string>& hostArguments);
+    // The port the host listens on: a free one on loopback.
+    uint16_t Port() const { return port_; }
+    SmokeProcess& Game(Side side) { return side == HOST ? host_ : guest_; }
+    Window WindowOf(Side side) const { return side == HOST ? hostWindow_ : guestWindow_; }
+
+    // Types the keys (xdotool names) into one side's window.
+    bool Keys(Side side, const std::string& keys);
+    // From the demo of the joining copy: its 2P-Battle setup, the join screen, the address
+    // 127.0.0.1 with this port typed and Enter.
+    bool Join(uint16_t port);
+    // Enter on both sides' network battle setup screen.
+    bool Confirm();
+
+    // One well, or the NEXT box and panel beside it, as one side's window shows it now.
+    Picture WellOf(Side side, Well well);
+    Picture PanelsOf(Side side, Well well);
+    // Screenshots of both windows as screen_<name>_host.png and screen_<name>_guest.png; false
+    // when one could not be taken.
+    bool Shots(const std::string& name);
+    // What both copies wrote to their standard error.
+    std::string ErrorOutput() const;
+
+  private:
+    SmokeProcess host_;
+    SmokeProcess guest_;
+    uint16_t port_;
+    Window hostWindow_ = 0;
+    Window guestWindow_ = 0;
+};
