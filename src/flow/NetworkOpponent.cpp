@@ -46,6 +46,8 @@ bool NetworkOpponent::ReportTopOut() {
 }
 
 std::optional<bool> NetworkOpponent::AgreeOn(BattleSession::Outcome outcome) {
+    // The other screen keeps showing our well as it ended, next piece and panel included.
+    ShowOurs(G_Basic::timeGetTime(), true);
     session_.EndOurs(outcome);
     while (!session_.Verdict() && session_.State() != BattleSession::Phase::Closed) {
         G_Basic::WaitFor(kAgreeStep);
@@ -63,7 +65,7 @@ bool NetworkOpponent::Refresh(int32_t now) {
     return changed;
 }
 
-void NetworkOpponent::ShowOurs(int32_t now) {
+void NetworkOpponent::ShowOurs(int32_t now, bool last) {
     Well well;
     const clsMap& map = field_.Maps(kLocal);
     for (int32_t row = 0; row < WELL_HEIGHT; ++row)
@@ -77,7 +79,7 @@ void NetworkOpponent::ShowOurs(int32_t now) {
     const Panel panel{static_cast<uint8_t>(score_.ScoreLV(kLocal + 1)),
                       static_cast<uint8_t>(score_.ScoreHazard(kLocal + 1)),
                       std::min(score_.LineCls2P(kLocal), MAX_LINES)};
-    session_.ShowOurs(well, piece, panel, now);
+    session_.ShowOurs(well, piece, panel, now, last);
 }
 
 // The shown well's tally follows the other side's lines without owing anybody rows for them.

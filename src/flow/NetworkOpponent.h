@@ -31,7 +31,7 @@ class NetworkOpponent : public Opponent, public RemoteWell {
   private:
     // Sends our end and waits for the verdict; true when it says we won.
     std::optional<bool> AgreeOn(BattleSession::Outcome outcome);
-    void ShowOurs(int32_t now);
+    void ShowOurs(int32_t now, bool last = false);
     void ShowTheirs();
 
     BattleSession& session_;

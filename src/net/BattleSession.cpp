@@ -119,15 +119,24 @@ bool BattleSession::TakeStart() {
     return due;
 }
 
-void BattleSession::ShowOurs(const Well& well, const Piece& piece, const Panel& panel, int32_t now) {
-    if (phase_ != Phase::Playing || now - snapshotAt_ < SNAPSHOT_MS) return;
+void BattleSession::ShowOurs(const Well& well, const Piece& piece, const Panel& panel, int32_t now,
+                             bool last) {
+    if (phase_ != Phase::Playing) return;
+    latestWell_ = well;
+    latestPiece_ = piece;
+    latestPanel_ = panel;
+    if (!last && now - snapshotAt_ < SNAPSHOT_MS) return;
     now_ = now;
-    const bool first = !snapshotSent_;
-    if (first || well != ourWell_) Send(ourWell_ = well);
-    if (first || piece != ourPiece_) Send(ourPiece_ = piece);
-    if (first || panel != ourPanel_) Send(ourPanel_ = panel);
-    snapshotSent_ = true;
+    SendLatest();
     snapshotAt_ = now;
+}
+
+void BattleSession::SendLatest() {
+    const bool first = !snapshotSent_;
+    if (first || latestWell_ != ourWell_) Send(ourWell_ = latestWell_);
+    if (first || latestPiece_ != ourPiece_) Send(ourPiece_ = latestPiece_);
+    if (first || latestPanel_ != ourPanel_) Send(ourPanel_ = latestPanel_);
+    snapshotSent_ = true;
 }
 
 // Pictures of the other well may still come while the end is being agreed.
@@ -177,6 +186,9 @@ bool BattleSession::On(const End& m) {
     if (m.kind == End::Kind::Stopped && !ourEnd_) return false;
     theirEnd_ = m.kind;
     if (!ourEnd_) {
+        // Our screen keeps showing our well as it was when the other side's end arrived: so does
+        // theirs, the picture held back by the pace included.
+        if (snapshotSent_) SendLatest();
         ourEnd_ = End::Kind::Stopped;
         Send(End{End::Kind::Stopped});
     }

@@ -47,9 +47,10 @@ class BattleSession {
     const BattleMessage::Setup& TheirSetup() const { return theirSetup_; }
     bool TakeStart();
 
-    // Play: our well, piece and panel as they are now; rows we send; rows owed to us.
+    // Play: our well, piece and panel as they are now (last: the picture our end leaves, sent
+    // whatever the pace, before EndOurs); rows we send; rows owed to us.
     void ShowOurs(const BattleMessage::Well& well, const BattleMessage::Piece& piece,
-                  const BattleMessage::Panel& panel, int32_t now);
+                  const BattleMessage::Panel& panel, int32_t now, bool last = false);
     const BattleMessage::Well& TheirWell() const { return theirWell_; }
     const BattleMessage::Piece& TheirPiece() const { return theirPiece_; }
     const BattleMessage::Panel& TheirPanel() const { return theirPanel_; }
@@ -84,6 +85,8 @@ class BattleSession {
     bool On(const BattleMessage::Rematch& m);
     bool On(const BattleMessage::Alive& m);
     void TryRematch();
+    // Sends what changed of the picture last given to ShowOurs.
+    void SendLatest();
 
     NetLink& link_;
     Role role_;
@@ -102,6 +105,10 @@ class BattleSession {
     BattleMessage::Well ourWell_, theirWell_;
     BattleMessage::Piece ourPiece_, theirPiece_;
     BattleMessage::Panel ourPanel_, theirPanel_;
+    // The picture last given to ShowOurs, sent or held back by the pace.
+    BattleMessage::Well latestWell_;
+    BattleMessage::Piece latestPiece_;
+    BattleMessage::Panel latestPanel_;
     bool snapshotSent_ = false;
     uint32_t rowsSent_ = 0;
     uint32_t rowsHeard_ = 0;

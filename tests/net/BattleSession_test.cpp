@@ -94,6 +94,28 @@ TEST(BattleSession, TheOtherWellIsShownWithinAFewFrames) {
     EXPECT_EQ(b.host.TheirPanel(), (Panel{3, 1, 12}));
 }
 
+// A top-out comes right after a landing changed the well: that last picture is not held back by
+// the pace of pictures, nor lost to the end that follows it. The side that hears of the end sends
+// the picture it had held back for the pace before its own end.
+TEST(BattleSession, TheLastPicturesGoOutWithTheEnd) {
+    Battle b({10, 0});
+    b.Start();
+    Well w;
+    b.guest.ShowOurs(w, Piece{2, 1, 4, 18, 6}, Panel{3, 1, 12}, b.now);
+    b.host.ShowOurs(w, Piece{1, 0, 4, 10, 2}, Panel{0, 0, 0}, b.now);
+    b.Run(1);
+    b.host.ShowOurs(w, Piece{1, 0, 4, 11, 2}, Panel{0, 0, 0}, b.now);
+    w.cells[7] = 4;
+    b.guest.ShowOurs(w, Piece{6, 0, 4, 1, 3}, Panel{3, 1, 12}, b.now, true);
+    b.guest.EndOurs(Session::Outcome::TopOut);
+    b.Run(100);
+    EXPECT_EQ(b.host.TheirWell(), w);
+    EXPECT_EQ(b.host.TheirPiece(), (Piece{6, 0, 4, 1, 3}));
+    EXPECT_EQ(b.guest.TheirPiece(), (Piece{1, 0, 4, 11, 2}));
+    ASSERT_TRUE(b.host.Verdict());
+    EXPECT_TRUE(*b.host.Verdict());
+}
+
 TEST(BattleSession, BothSidesAgreeOnTheWinner) {
     using O = Session::Outcome;
     struct Case {
