@@ -18,11 +18,12 @@
 // Stands between one client and one server on 127.0.0.1, as a slow, lossy network would (the
 // kernel's netem is not at hand). Clients send to Port(); the relay forwards to the server from a
 // socket of its own. Cut() stops all traffic, as a pulled cable does. It runs on a thread of its
-// own for at most kLifetime and stops by itself.
+// own for at most its lifetime and stops by itself.
 class UdpRelay {
   public:
-    UdpRelay(uint16_t serverPort, int delayMs, double loss, uint32_t seed = 26)
-        : delay_(delayMs), loss_(loss), random_(seed) {
+    UdpRelay(uint16_t serverPort, int delayMs, double loss, uint32_t seed = 26,
+             std::chrono::seconds lifetime = std::chrono::seconds(180))
+        : delay_(delayMs), loss_(loss), lifetime_(lifetime), random_(seed) {
         server_ = Loopback(serverPort);
         front_ = Bound();
         back_ = Bound();
@@ -51,7 +52,6 @@ class UdpRelay {
 
   private:
     using Clock = std::chrono::steady_clock;
-    static constexpr auto kLifetime = std::chrono::seconds(180);
     struct Datagram {
         Clock::time_point due;
         bool toServer;
@@ -88,7 +88,7 @@ class UdpRelay {
         queue_.push_back({Clock::now() + std::chrono::milliseconds(delay_), toServer, std::move(bytes)});
     }
     void Run() {
-        const auto end = Clock::now() + kLifetime;
+        const auto end = Clock::now() + lifetime_;
         while (!stop_ && Clock::now() < end) {
             pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
             poll(fds, 2, 1);
@@ -110,6 +110,7 @@ class UdpRelay {
 
     int delay_;
     double loss_;
+    std::chrono::seconds lifetime_;
     std::mt19937 random_;
     sockaddr_in server_{};
     sockaddr_in client_{};

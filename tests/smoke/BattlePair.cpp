@@ -55,10 +55,9 @@ std::string Typed(const std::string& text) {
 
 } // namespace
 
-BattlePair::BattlePair() : port_(FreePort()) {
-    const uint16_t queryPort = FreePort();
-    WriteSettings(host_.Folder(), port_, queryPort);
-    WriteSettings(guest_.Folder(), port_, queryPort);
+BattlePair::BattlePair() : port_(FreePort()), queryPort_(FreePort()) {
+    WriteSettings(host_.Folder(), port_, queryPort_);
+    WriteSettings(guest_.Folder(), port_, queryPort_);
 }
 
 bool BattlePair::Start(const std::vector<std::string>& hostArguments) {
@@ -80,13 +79,21 @@ bool BattlePair::Keys(Side side, const std::string& keys) {
     return SmokeProcess::Keys(WindowOf(side), keys);
 }
 
-bool BattlePair::Join(uint16_t port) {
+bool BattlePair::ToBattleSetup(Side side) {
     // The demo, then the title's third item.
-    if (!Keys(GUEST, "z")) return false;
+    if (!Keys(side, "z")) return false;
     std::this_thread::sleep_for(500ms);
-    if (!Keys(GUEST, "b b Return")) return false;
+    if (!Keys(side, "b b Return")) return false;
     std::this_thread::sleep_for(500ms);
-    if (!Keys(GUEST, "j")) return false;
+    return true;
+}
+
+bool BattlePair::Host() {
+    return ToBattleSetup(HOST) && Keys(HOST, "F3");
+}
+
+bool BattlePair::Join(uint16_t port) {
+    if (!ToBattleSetup(GUEST) || !Keys(GUEST, "F4")) return false;
     std::this_thread::sleep_for(500ms);
     return Keys(GUEST, Typed("127.0.0.1:" + std::to_string(port)) + " Return");
 }

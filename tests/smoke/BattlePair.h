@@ -28,11 +28,16 @@ class BattlePair {
     bool Start(const std::vector<std::string>& hostArguments);
     // The port the host listens on: a free one on loopback.
     uint16_t Port() const { return port_; }
+    // The port the host answers queries for battles on: a free one too.
+    uint16_t QueryPort() const { return queryPort_; }
     SmokeProcess& Game(Side side) { return side == HOST ? host_ : guest_; }
     Window WindowOf(Side side) const { return side == HOST ? hostWindow_ : guestWindow_; }
 
     // Types the keys (xdotool names) into one side's window.
     bool Keys(Side side, const std::string& keys);
+    // From the demo of the hosting copy: its 2P-Battle setup and the key that hosts there (on the
+    // port of its settings, Port()).
+    bool Host();
     // From the demo of the joining copy: its 2P-Battle setup, the join screen, the address
     // 127.0.0.1 with this port typed and Enter.
     bool Join(uint16_t port);
@@ -49,9 +54,12 @@ class BattlePair {
     std::string ErrorOutput() const;
 
   private:
+    bool ToBattleSetup(Side side);
+
     SmokeProcess host_;
     SmokeProcess guest_;
     uint16_t port_;
+    uint16_t queryPort_;
     Window hostWindow_ = 0;
     Window guestWindow_ = 0;
 };

@@ -225,7 +225,12 @@ std::vector<unsigned long> SmokeProcess::Pixels(Window w, int x, int y, int widt
 }
 
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    return WaitUpTo(2s, condition);
+}
+
+bool SmokeProcess::WaitUpTo(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;
         std::this_thread::sleep_for(50ms);
     }

@@ -62,6 +62,8 @@ class SmokeProcess {
 
     // Polls the condition for up to two seconds.
     bool WaitFor(const std::function<bool()>& condition);
+    // Polls the condition every 50 ms for up to `limit`.
+    static bool WaitUpTo(std::chrono::milliseconds limit, const std::function<bool()>& condition);
     // The exit status, or nothing when the process did not end in time.
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
     std::string ErrorOutput() const;

@@ -178,6 +178,7 @@ std::optional<WellBot::Shape> WellBot::LookAtPiece(Cells& stack) {
             stack = cells;
             for (const auto& [row, column] : *piece)
                 stack[row][column] = false;
+            known_ = stack;
             return piece;
         }
         std::this_thread::sleep_for(100ms);
@@ -228,9 +229,24 @@ std::optional<int> WellBot::PlaceOne() {
     return landed->cleared;
 }
 
+std::optional<WellBot::Shape> WellBot::FallingPiece() {
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        const Cells cells = Read(look_());
+        Shape piece;
+        bool kept = true;
+        for (int r = 0; r < ROWS; ++r)
+            for (int c = 0; c < COLUMNS; ++c) {
+                if (cells[r][c] && !known_[r][c]) piece.push_back({r, c});
+                kept &= cells[r][c] || !known_[r][c];
+            }
+        if (kept && piece.size() == 4) return piece;
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
 bool WellBot::DropAtWall(bool left) {
-    Cells stack{};
-    std::optional<Shape> piece = LookAtPiece(stack);
+    std::optional<Shape> piece = FallingPiece();
     auto atWall = [&] {
         return std::any_of(piece->begin(), piece->end(), [&](const std::pair<int, int>& cell) {
             return cell.second == (left ? 0 : COLUMNS - 1);
@@ -238,7 +254,16 @@ bool WellBot::DropAtWall(bool left) {
     };
     for (int tries = 0; piece && tries < 2 * COLUMNS && !atWall(); ++tries) {
         if (!keys_(left ? "v" : "n")) return false;
-        piece = LookAtPiece(stack);
+        piece = FallingPiece();
     }
-    return piece && atWall() && keys_("space");
+    if (!piece || !atWall()) return false;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!keys_("space")) return false;
+        std::this_thread::sleep_for(300ms);
+        if (FallingPiece() != piece) break;
+    }
+    // The next piece, under which the stack is known again.
+    std::this_thread::sleep_for(900ms);
+    Cells stack{};
+    return LookAtPiece(stack).has_value();
 }

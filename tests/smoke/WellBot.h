@@ -33,7 +33,7 @@ class WellBot {
     // Places the falling piece; the number of rows the landing cleared, as the screen showed them
     // gone, or nothing when the piece could not be read or the well after it matches no landing.
     std::optional<int> PlaceOne();
-    // Moves the falling piece to the left or right wall and drops it.
+    // Moves the falling piece to the left or right wall and drops it, wherever it has fallen to.
     bool DropAtWall(bool left);
 
   private:
@@ -48,8 +48,12 @@ class WellBot {
     };
     // Every place this shape, as it stands, can be dropped into over the stack.
     static std::vector<Plan> Landings(const Cells& stack, const Shape& shape);
+    // The piece that has just entered, and the stack under it.
     std::optional<Shape> LookAtPiece(Cells& stack);
+    // The piece that falls over the stack last looked at, wherever it is.
+    std::optional<Shape> FallingPiece();
 
     std::function<std::vector<unsigned long>()> look_;
     std::function<bool(const std::string&)> keys_;
+    Cells known_{};
 };

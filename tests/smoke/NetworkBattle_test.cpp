@@ -1,0 +1,166 @@
+// Two copies of the real game in one battle across the network on loopback, played by keys:
+// directly, through a slow and lossy relay, and after a storm of random datagrams at the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "DatagramStorm.h"
+#include "UdpRelay.h"
+#include "WellBot.h"
+// Xlib's macros clash with ordinary names, so it comes last.
+#include "BattlePair.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Side = BattlePair::Side;
+
+// The curtain of a topped-out well: its top and bottom rows drawn alike, in blocks (an empty row
+// is a single colour).
+bool Curtained(const BattlePair::Picture& well) {
+    constexpr size_t kRow = 16 * 160;
+    if (well.size() < 2 * kRow) return false;
+    const BattlePair::Picture top(well.begin(), well.begin() + kRow);
+    const BattlePair::Picture bottom(well.end() - kRow, well.end());
+    return top == bottom && std::any_of(top.begin(), top.end(), [&](unsigned long p) { return p != top[0]; });
+}
+
+// Each side's own well and panels as the other side shows them.
+bool Mirrored(BattlePair& pair) {
+    return pair.WellOf(Side::HOST, BattlePair::OURS) == pair.WellOf(Side::GUEST, BattlePair::THEIRS) &&
+           pair.WellOf(Side::GUEST, BattlePair::OURS) == pair.WellOf(Side::HOST, BattlePair::THEIRS) &&
+           pair.PanelsOf(Side::HOST, BattlePair::OURS) == pair.PanelsOf(Side::GUEST, BattlePair::THEIRS) &&
+           pair.PanelsOf(Side::GUEST, BattlePair::OURS) == pair.PanelsOf(Side::HOST, BattlePair::THEIRS);
+}
+
+// From the demo of both copies to a battle under way: the guest joins by the port given (the
+// host's own, or a relay's in front of it), both confirm their choices.
+void StartBattle(BattlePair& pair, uint16_t port, const std::string& name) {
+    ASSERT_TRUE(pair.Join(port));
+    // Both on the network battle's setup screen once the greeting has crossed.
+    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(pair.Shots(name + "_setup"));
+    ASSERT_TRUE(pair.Confirm());
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(pair.Shots(name + "_play"));
+}
+
+// Hard drops by the loser until its well tops out; then both screens must show the same end: the
+// loser's well under the curtain, the winner's not, and each well and panel alike on both.
+void TopOutAndCompare(BattlePair& pair, Side loser, const std::string& name) {
+    ASSERT_TRUE(SmokeProcess::WaitUpTo(90s,
+                                       [&] {
+                                           return Curtained(pair.WellOf(loser, BattlePair::OURS)) ||
+                                                  !pair.Keys(loser, "space space space");
+                                       }))
+        << "the loser's well did not top out\n"
+        << pair.ErrorOutput();
+    // The end crosses the network; the last pictures of each well follow it.
+    const bool mirrored = SmokeProcess::WaitUpTo(15s, [&] { return Mirrored(pair); });
+    EXPECT_TRUE(pair.Shots(name + "_end"));
+    EXPECT_TRUE(mirrored) << "the two screens show different ends";
+    const Side winner = loser == Side::HOST ? Side::GUEST : Side::HOST;
+    EXPECT_TRUE(Curtained(pair.WellOf(loser, BattlePair::OURS)));
+    EXPECT_FALSE(Curtained(pair.WellOf(winner, BattlePair::OURS)));
+}
+
+// Enter on both result screens leads back to the network setup. Closing the host's window ends
+// it; the guest tells its player that the other side has gone, and ends when closed in turn.
+void RematchSetupAndClose(BattlePair& pair, const std::string& name) {
+    ASSERT_TRUE(pair.Keys(Side::HOST, "Return"));
+    ASSERT_TRUE(pair.Keys(Side::GUEST, "Return"));
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(pair.Shots(name + "_rematch"));
+    SmokeProcess& host = pair.Game(Side::HOST);
+    SmokeProcess& guest = pair.Game(Side::GUEST);
+    host.SendDeleteWindow(pair.WindowOf(Side::HOST));
+    EXPECT_EQ(host.WaitExit(10s), 0) << pair.ErrorOutput();
+    EXPECT_TRUE(guest.CloseBox("ネットワーク対戦")) << "the guest did not say that the host has gone";
+    guest.SendDeleteWindow(pair.WindowOf(Side::GUEST));
+    EXPECT_EQ(guest.WaitExit(10s), 0) << pair.ErrorOutput();
+}
+
+TEST(NetworkBattle, HostedByKeyJoinedByAddressAndToppedOutBothScreensShowTheSameEnd) {
+    BattlePair pair;
+    ASSERT_TRUE(pair.Start({})) << pair.ErrorOutput();
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(pair.Host());
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(pair.Shots("net_hosting"));
+    StartBattle(pair, pair.Port(), "net");
+    TopOutAndCompare(pair, Side::HOST, "net");
+    RematchSetupAndClose(pair, "net");
+}
+
+// Rows sent by the host's clears enter the guest's well after the guest's next landing; the guest
+// lands its pieces at a wall away from their gap, so that it never clears one. At the end, the
+// rising rows at the bottom of the guest's well, on both screens, are the rows the host's clears
+// were worth: a row lost or doubled on the way would show as one too few or too many.
+TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameEnd) {
+    BattlePair pair;
+    ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();
+    UdpRelay relay(pair.Port(), 80, 0.05, 26, 400s);
+    std::this_thread::sleep_for(2s);
+    StartBattle(pair, relay.Port(), "net_relay");
+
+    WellBot host([&] { return pair.WellOf(Side::HOST, BattlePair::OURS); },
+                 [&](const std::string& keys) { return pair.Keys(Side::HOST, keys); });
+    WellBot guest([&] { return pair.WellOf(Side::GUEST, BattlePair::OURS); },
+                  [&](const std::string& keys) { return pair.Keys(Side::GUEST, keys); });
+    int gap = -1;
+    bool left = true;
+    // The guest's piece falls two seconds a row: it is dropped before it could land on its own.
+    auto guestLands = [&] {
+        WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::GUEST, BattlePair::OURS)), gap);
+        left = gap < 0 ? !left : gap >= WellBot::COLUMNS / 2;
+        return guest.DropAtWall(left);
+    };
+    constexpr int kRowsSent[] = {0, 0, 1, 2, 4};
+    int sent = 0;
+    const auto end = std::chrono::steady_clock::now() + 150s;
+    for (int piece = 0; piece < 50 && sent < 3 && std::chrono::steady_clock::now() < end; ++piece) {
+        const std::optional<int> cleared = host.PlaceOne();
+        ASSERT_TRUE(cleared) << "the host's landing could not be told from its well";
+        sent += kRowsSent[*cleared];
+        if (*cleared >= 2 || piece % 6 == 5) {
+            // Rows on the way have arrived by now, delays and resends included.
+            std::this_thread::sleep_for(1500ms);
+            ASSERT_TRUE(guestLands());
+        }
+    }
+    ASSERT_GT(sent, 0) << "the host's player cleared no two rows at once";
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(guestLands());
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(pair.Shots("net_relay_rows"));
+    int gapHere = -1, gapThere = -1;
+    EXPECT_EQ(WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::GUEST, BattlePair::OURS)), gapHere), sent);
+    EXPECT_EQ(WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::HOST, BattlePair::THEIRS)), gapThere),
+              sent);
+    EXPECT_EQ(gapHere, gapThere);
+
+    TopOutAndCompare(pair, Side::HOST, "net_relay");
+    EXPECT_GT(relay.Dropped(), 0);
+    RematchSetupAndClose(pair, "net_relay");
+}
+
+// Random datagrams from many ports at the hosting copy's port and its query port for ten seconds;
+// then a guest joins and a battle plays to its end as always.
+TEST(NetworkBattle, AfterAStormOfRandomDatagramsTheHostPlaysABattle) {
+    BattlePair pair;
+    ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();
+    std::this_thread::sleep_for(2s);
+    const int64_t sent = DatagramStorm({pair.Port(), pair.QueryPort()}).Blow(10s);
+    EXPECT_GT(sent, 10000);
+    EXPECT_TRUE(pair.Shots("net_storm"));
+    StartBattle(pair, pair.Port(), "net_storm");
+    TopOutAndCompare(pair, Side::GUEST, "net_storm");
+    RematchSetupAndClose(pair, "net_storm");
+}
+
+} // namespace
