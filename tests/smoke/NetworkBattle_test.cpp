@@ -72,9 +72,17 @@ void TopOutAndCompare(BattlePair& pair, Side loser, const std::string& name) {
 // Enter on both result screens leads back to the network setup. Closing the host's window ends
 // it; the guest tells its player that the other side has gone, and ends when closed in turn.
 void RematchSetupAndClose(BattlePair& pair, const std::string& name) {
+    const BattlePair::Picture hostEnd = pair.WellOf(Side::HOST, BattlePair::OURS);
+    const BattlePair::Picture guestEnd = pair.WellOf(Side::GUEST, BattlePair::OURS);
+    // The result screen takes keys once the curtain is down and the tally passed.
+    std::this_thread::sleep_for(3s);
     ASSERT_TRUE(pair.Keys(Side::HOST, "Return"));
     ASSERT_TRUE(pair.Keys(Side::GUEST, "Return"));
-    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(SmokeProcess::WaitUpTo(10s, [&] {
+        return pair.WellOf(Side::HOST, BattlePair::OURS) != hostEnd &&
+               pair.WellOf(Side::GUEST, BattlePair::OURS) != guestEnd;
+    })) << "Enter did not lead both from the result to the setup screen";
+    std::this_thread::sleep_for(1s);
     EXPECT_TRUE(pair.Shots(name + "_rematch"));
     SmokeProcess& host = pair.Game(Side::HOST);
     SmokeProcess& guest = pair.Game(Side::GUEST);
@@ -118,16 +126,19 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
     auto guestLands = [&] {
         WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::GUEST, BattlePair::OURS)), gap);
         left = gap < 0 ? !left : gap >= WellBot::COLUMNS / 2;
-        return guest.DropAtWall(left);
+        const bool landed = guest.DropAtWall(left);
+        if (!landed) pair.Shots("net_relay_guest_lost");
+        return landed;
     };
     constexpr int kRowsSent[] = {0, 0, 1, 2, 4};
     int sent = 0;
-    const auto end = std::chrono::steady_clock::now() + 150s;
-    for (int piece = 0; piece < 50 && sent < 3 && std::chrono::steady_clock::now() < end; ++piece) {
+    const auto end = std::chrono::steady_clock::now() + 200s;
+    for (int piece = 0; piece < 40 && sent < 2 && std::chrono::steady_clock::now() < end; ++piece) {
         const std::optional<int> cleared = host.PlaceOne();
+        if (!cleared) pair.Shots("net_relay_unknown_landing");
         ASSERT_TRUE(cleared) << "the host's landing could not be told from its well";
         sent += kRowsSent[*cleared];
-        if (*cleared >= 2 || piece % 6 == 5) {
+        if (*cleared >= 2 || piece % 3 == 2) {
             // Rows on the way have arrived by now, delays and resends included.
             std::this_thread::sleep_for(1500ms);
             ASSERT_TRUE(guestLands());

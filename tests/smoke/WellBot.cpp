@@ -187,14 +187,13 @@ std::optional<WellBot::Shape> WellBot::LookAtPiece(Cells& stack) {
 }
 
 std::optional<int> WellBot::PlaceOne() {
-    Cells stack{};
-    std::optional<Shape> piece = LookAtPiece(stack);
+    std::optional<Shape> piece = FallingPiece();
     if (!piece) return std::nullopt;
+    const Cells stack = known_;
     // Every turn of the piece, as seen, and where each could land.
     std::vector<Plan> landings = Landings(stack, *piece);
     for (int turns = 1; turns <= 3; ++turns) {
-        Cells seen{};
-        if (!keys_("z") || !(piece = LookAtPiece(seen)) || seen != stack) return std::nullopt;
+        if (!keys_("z") || !(piece = FallingPiece())) return std::nullopt;
         const std::vector<Plan> more = Landings(stack, *piece);
         landings.insert(landings.end(), more.begin(), more.end());
     }
@@ -204,45 +203,52 @@ std::optional<int> WellBot::PlaceOne() {
     // A key pressed again before the game reads keys again is lost, so every turn and every step
     // is looked at before the next.
     for (int tries = 0; tries < 8 && piece && Normal(*piece) != best.shape; ++tries)
-        if (keys_("z")) piece = LookAtPiece(stack);
+        if (keys_("z")) piece = FallingPiece();
     for (int tries = 0; tries < 2 * COLUMNS && piece && LeftColumn(*piece) != best.left; ++tries)
-        if (keys_(LeftColumn(*piece) > best.left ? "v" : "n")) piece = LookAtPiece(stack);
-    // The drop may be lost like any key: it is pressed again while the piece still falls.
-    for (int tries = 0; tries < 3 && piece; ++tries) {
-        if (!keys_("space")) return std::nullopt;
-        std::this_thread::sleep_for(300ms);
-        const Cells cells = Read(look_());
-        const std::optional<Shape> still = Piece(cells);
-        Cells rest = cells;
-        for (const auto& [row, column] : still.value_or(Shape{}))
-            rest[row][column] = false;
-        if (!still || rest != stack || LeftColumn(*still) != LeftColumn(*piece)) break;
-    }
-    // The flash of cleared rows and the next piece; then which landing it was, whether the keys
-    // took it where planned or not.
-    std::this_thread::sleep_for(900ms);
-    Cells now{};
-    if (!LookAtPiece(now)) return std::nullopt;
+        if (keys_(LeftColumn(*piece) > best.left ? "v" : "n")) piece = FallingPiece();
+    if (!piece || !Drop(*piece)) return std::nullopt;
+    // Which landing it was, whether the keys took it where planned or not.
     const auto landed =
-        std::find_if(landings.begin(), landings.end(), [&](const Plan& p) { return p.after == now; });
+        std::find_if(landings.begin(), landings.end(), [&](const Plan& p) { return p.after == known_; });
     if (landed == landings.end()) return std::nullopt;
     return landed->cleared;
 }
 
+std::optional<WellBot::Shape> WellBot::Above(const Cells& cells) const {
+    Shape piece;
+    bool kept = true;
+    for (int r = 0; r < ROWS; ++r)
+        for (int c = 0; c < COLUMNS; ++c) {
+            if (cells[r][c] && !known_[r][c]) piece.push_back({r, c});
+            kept &= cells[r][c] || !known_[r][c];
+        }
+    if (!kept || piece.size() != 4) return std::nullopt;
+    return piece;
+}
+
 std::optional<WellBot::Shape> WellBot::FallingPiece() {
     for (int attempt = 0; attempt < 30; ++attempt) {
-        const Cells cells = Read(look_());
-        Shape piece;
-        bool kept = true;
-        for (int r = 0; r < ROWS; ++r)
-            for (int c = 0; c < COLUMNS; ++c) {
-                if (cells[r][c] && !known_[r][c]) piece.push_back({r, c});
-                kept &= cells[r][c] || !known_[r][c];
-            }
-        if (kept && piece.size() == 4) return piece;
+        if (const std::optional<Shape> piece = Above(Read(look_()))) return piece;
         std::this_thread::sleep_for(100ms);
     }
     return std::nullopt;
+}
+
+bool WellBot::Drop(const Shape& piece) {
+    // The drop may be lost like any key: it is pressed again while the piece still falls where it
+    // was, a row lower at most.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!keys_("space")) return false;
+        std::this_thread::sleep_for(300ms);
+        const std::optional<Shape> still = Above(Read(look_()));
+        if (!still || Normal(*still) != Normal(piece) || LeftColumn(*still) != LeftColumn(piece) ||
+            still->front().first > piece.front().first + 1)
+            break;
+    }
+    // The flash of cleared rows and the next piece, under which the stack is known again.
+    std::this_thread::sleep_for(900ms);
+    Cells stack{};
+    return LookAtPiece(stack).has_value();
 }
 
 bool WellBot::DropAtWall(bool left) {
@@ -252,18 +258,7 @@ bool WellBot::DropAtWall(bool left) {
             return cell.second == (left ? 0 : COLUMNS - 1);
         });
     };
-    for (int tries = 0; piece && tries < 2 * COLUMNS && !atWall(); ++tries) {
-        if (!keys_(left ? "v" : "n")) return false;
-        piece = FallingPiece();
-    }
-    if (!piece || !atWall()) return false;
-    for (int tries = 0; tries < 3; ++tries) {
-        if (!keys_("space")) return false;
-        std::this_thread::sleep_for(300ms);
-        if (FallingPiece() != piece) break;
-    }
-    // The next piece, under which the stack is known again.
-    std::this_thread::sleep_for(900ms);
-    Cells stack{};
-    return LookAtPiece(stack).has_value();
+    for (int tries = 0; piece && tries < 2 * COLUMNS && !atWall(); ++tries)
+        if (keys_(left ? "v" : "n")) piece = FallingPiece();
+    return piece && atWall() && Drop(*piece);
 }

@@ -48,10 +48,14 @@ class WellBot {
     };
     // Every place this shape, as it stands, can be dropped into over the stack.
     static std::vector<Plan> Landings(const Cells& stack, const Shape& shape);
-    // The piece that has just entered, and the stack under it.
+    // The piece that has just entered, and the stack under it, which is known from then on.
     std::optional<Shape> LookAtPiece(Cells& stack);
-    // The piece that falls over the stack last looked at, wherever it is.
+    // The four cells these cells hold over the known stack: the falling piece, wherever it is.
+    std::optional<Shape> Above(const Cells& cells) const;
+    // The falling piece as the well shows it now.
     std::optional<Shape> FallingPiece();
+    // Drops the piece, then waits for the next one; false when none came.
+    bool Drop(const Shape& piece);
 
     std::function<std::vector<unsigned long>()> look_;
     std::function<bool(const std::string&)> keys_;
