@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,12 +128,6 @@ BENCHMARK(BM_NetworkBattle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 
 } // namespace
 
-// Without a display the program runs itself again on a virtual one.
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) return RunOnVirtualDisplay(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnADisplay(argc, argv);
 }

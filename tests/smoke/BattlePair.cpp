@@ -48,8 +48,15 @@ void WriteSettings(const fs::path& folder, uint16_t port, uint16_t queryPort) {
 // xdotool's name of each character of an address.
 std::string Typed(const std::string& text) {
     std::string keys;
-    for (const char c : text)
-        keys += c == '.' ? " period" : c == ':' ? " colon" : " " + std::string(1, c);
+    for (const char c : text) {
+        keys += ' ';
+        if (c == '.')
+            keys += "period";
+        else if (c == ':')
+            keys += "colon";
+        else
+            keys += c;
+    }
     return keys;
 }
 

@@ -23,8 +23,7 @@ class BattlePair {
     BattlePair();
 
     // Starts both copies, the host with these arguments (the port is added where the last one is
-    // "--host"), and places their windows. False, with the reason in Problem, when a copy showed
-    // no window.
+    // "--host"), and places their windows side by side. False when a copy showed no window.
     bool Start(const std::vector<std::string>& hostArguments);
     // The port the host listens on: a free one on loopback.
     uint16_t Port() const { return port_; }
