@@ -13,6 +13,9 @@ constexpr int kCell = 16;
 constexpr int kPictureWidth = WellBot::COLUMNS * kCell;
 // Pieces enter here and take some seconds to fall out of these rows at the slowest level.
 constexpr int kEntryRows = 4;
+// Column heights that add up to less than this leave room to wait for a piece that clears several
+// rows at once.
+constexpr int kLowStack = 50;
 
 // The stack's shape after a landing: the sum of the column heights, the covered empty cells and
 // the steps between neighbouring columns.
@@ -132,6 +135,7 @@ int WellBot::RisingRows(const Cells& cells, int& gapColumn) {
 
 std::vector<WellBot::Plan> WellBot::Landings(const Cells& stack, const Shape& shape) {
     std::vector<Plan> landings;
+    const bool stackIsLow = Measure(stack).heights < kLowStack;
     int width = 0;
     const int left = LeftColumn(shape);
     for (const auto& [row, column] : shape)
@@ -157,12 +161,12 @@ std::vector<WellBot::Plan> WellBot::Landings(const Cells& stack, const Shape& sh
         });
         landing.cleared = Clear(landing.after);
         const Surface s = Measure(landing.after);
-        // Weights of the usual hand-tuned kind; the last column is kept open for the clears of
-        // several rows at once, which are the ones that send rows.
+        // Weights of the usual hand-tuned kind; while the stack is low, the last column is kept
+        // open for the clears of several rows at once, which are the ones that send rows.
         landing.score = -0.51 * s.heights + 0.76 * landing.cleared - 0.36 * s.holes - 0.18 * s.bumps +
-                        (landing.cleared >= 2 ? 5.0 * landing.cleared
-                         : inWell             ? -10.0
-                                              : 0.0);
+                        (landing.cleared >= 2   ? 5.0 * landing.cleared
+                         : inWell && stackIsLow ? -10.0
+                                                : 0.0);
         landings.push_back(landing);
     }
     return landings;
