@@ -23,6 +23,8 @@ namespace {
 constexpr int kWellX[] = {30, 350};
 constexpr int kWellY = 80, kWellWidth = 160, kWellHeight = 320;
 constexpr int kBoxX = kWellWidth + 20, kNextHeight = 112, kPanelY = 220, kPanelHeight = 180, kBoxWidth = 80;
+// The panel's line count, "あと" and the number.
+constexpr int kLinesY = kPanelY + 106, kLinesHeight = 24;
 
 // A port nobody on loopback uses right now.
 uint16_t FreePort() {
@@ -119,6 +121,10 @@ BattlePair::Picture BattlePair::PanelsOf(Side side, Well well) {
     const Picture panel = Game(side).Pixels(WindowOf(side), x, kPanelY, kBoxWidth, kPanelHeight);
     panels.insert(panels.end(), panel.begin(), panel.end());
     return panels;
+}
+
+BattlePair::Picture BattlePair::LinesOf(Side side, Well well) {
+    return Game(side).Pixels(WindowOf(side), kWellX[well] + kBoxX, kLinesY, kBoxWidth, kLinesHeight);
 }
 
 bool BattlePair::Shots(const std::string& name) {

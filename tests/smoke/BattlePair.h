@@ -46,6 +46,8 @@ class BattlePair {
     // One well, or the NEXT box and panel beside it, as one side's window shows it now.
     Picture WellOf(Side side, Well well);
     Picture PanelsOf(Side side, Well well);
+    // The line count on the panel of one well.
+    Picture LinesOf(Side side, Well well);
     // Screenshots of both windows as screen_<name>_host.png and screen_<name>_guest.png; false
     // when one could not be taken.
     bool Shots(const std::string& name);

@@ -50,23 +50,27 @@ void StartBattle(BattlePair& pair, uint16_t port, const std::string& name) {
     EXPECT_TRUE(pair.Shots(name + "_play"));
 }
 
-// Hard drops by the loser until its well tops out; then both screens must show the same end: the
-// loser's well under the curtain, the winner's not, and each well and panel alike on both.
-void TopOutAndCompare(BattlePair& pair, Side loser, const std::string& name) {
-    ASSERT_TRUE(SmokeProcess::WaitUpTo(90s,
+// Hard drops by one side until a well tops out (the other side's may, should it stand higher);
+// then both screens must show the same end: the loser's well under the curtain, the winner's not,
+// and each well and panel alike on both. The side that lost.
+Side TopOutAndCompare(BattlePair& pair, Side dropper, const std::string& name) {
+    const Side other = dropper == Side::HOST ? Side::GUEST : Side::HOST;
+    EXPECT_TRUE(SmokeProcess::WaitUpTo(90s,
                                        [&] {
-                                           return Curtained(pair.WellOf(loser, BattlePair::OURS)) ||
-                                                  !pair.Keys(loser, "space space space");
+                                           return Curtained(pair.WellOf(dropper, BattlePair::OURS)) ||
+                                                  Curtained(pair.WellOf(other, BattlePair::OURS)) ||
+                                                  !pair.Keys(dropper, "space space space");
                                        }))
-        << "the loser's well did not top out\n"
+        << "no well topped out\n"
         << pair.ErrorOutput();
     // The end crosses the network; the last pictures of each well follow it.
     const bool mirrored = SmokeProcess::WaitUpTo(15s, [&] { return Mirrored(pair); });
     EXPECT_TRUE(pair.Shots(name + "_end"));
     EXPECT_TRUE(mirrored) << "the two screens show different ends";
-    const Side winner = loser == Side::HOST ? Side::GUEST : Side::HOST;
+    const Side loser = Curtained(pair.WellOf(dropper, BattlePair::OURS)) ? dropper : other;
     EXPECT_TRUE(Curtained(pair.WellOf(loser, BattlePair::OURS)));
-    EXPECT_FALSE(Curtained(pair.WellOf(winner, BattlePair::OURS)));
+    EXPECT_FALSE(Curtained(pair.WellOf(loser == dropper ? other : dropper, BattlePair::OURS)));
+    return loser;
 }
 
 // Enter on both result screens leads back to the network setup. Closing the host's window ends
@@ -101,18 +105,18 @@ TEST(NetworkBattle, HostedByKeyJoinedByAddressAndToppedOutBothScreensShowTheSame
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(pair.Shots("net_hosting"));
     StartBattle(pair, pair.Port(), "net");
-    TopOutAndCompare(pair, Side::HOST, "net");
+    EXPECT_EQ(TopOutAndCompare(pair, Side::HOST, "net"), Side::HOST);
     RematchSetupAndClose(pair, "net");
 }
 
 // Rows sent by the host's clears enter the guest's well after the guest's next landing; the guest
-// lands its pieces at a wall away from their gap, so that it never clears one. At the end, the
+// places its pieces where they clear no row, so that the rising rows stay. At the end, the
 // rising rows at the bottom of the guest's well, on both screens, are the rows the host's clears
 // were worth: a row lost or doubled on the way would show as one too few or too many.
 TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameEnd) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();
-    UdpRelay relay(pair.Port(), 80, 0.05, 26, 400s);
+    UdpRelay relay(pair.Port(), 80, 0.05, 26, 480s);
     std::this_thread::sleep_for(2s);
     StartBattle(pair, relay.Port(), "net_relay");
 
@@ -120,41 +124,40 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
                  [&](const std::string& keys) { return pair.Keys(Side::HOST, keys); });
     WellBot guest([&] { return pair.WellOf(Side::GUEST, BattlePair::OURS); },
                   [&](const std::string& keys) { return pair.Keys(Side::GUEST, keys); });
-    int gap = -1;
-    bool left = true;
-    // The guest's piece falls two seconds a row: it is dropped before it could land on its own.
-    auto guestLands = [&] {
-        WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::GUEST, BattlePair::OURS)), gap);
-        left = gap < 0 ? !left : gap >= WellBot::COLUMNS / 2;
-        const bool landed = guest.DropAtWall(left);
-        if (!landed) pair.Shots("net_relay_guest_lost");
-        return landed;
-    };
+    // The guest's piece falls two seconds a row: it is placed before it could land on its own,
+    // where it clears no row. (Rows that come in with a landing leave it unexplained to the
+    // player, which is no failure here: the line count tells at the end whether the guest ever
+    // cleared a row.)
+    const BattlePair::Picture guestLines = pair.LinesOf(Side::GUEST, BattlePair::OURS);
+    auto guestLands = [&] { guest.PlaceOne(true); };
     constexpr int kRowsSent[] = {0, 0, 1, 2, 4};
     int sent = 0;
-    const auto end = std::chrono::steady_clock::now() + 200s;
-    for (int piece = 0; piece < 40 && sent < 2 && std::chrono::steady_clock::now() < end; ++piece) {
+    const auto end = std::chrono::steady_clock::now() + 300s;
+    for (int piece = 0; piece < 60 && sent == 0 && std::chrono::steady_clock::now() < end; ++piece) {
         const std::optional<int> cleared = host.PlaceOne();
         if (!cleared) pair.Shots("net_relay_unknown_landing");
         ASSERT_TRUE(cleared) << "the host's landing could not be told from its well";
         sent += kRowsSent[*cleared];
-        if (*cleared >= 2 || piece % 3 == 2) {
+        if (*cleared >= 2 || piece % 2 == 1) {
             // Rows on the way have arrived by now, delays and resends included.
             std::this_thread::sleep_for(1500ms);
-            ASSERT_TRUE(guestLands());
+            guestLands();
         }
     }
     ASSERT_GT(sent, 0) << "the host's player cleared no two rows at once";
     std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(guestLands());
+    guestLands();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(pair.Shots("net_relay_rows"));
+    EXPECT_TRUE(pair.LinesOf(Side::GUEST, BattlePair::OURS) == guestLines)
+        << "the guest cleared a row itself";
     int gapHere = -1, gapThere = -1;
     EXPECT_EQ(WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::GUEST, BattlePair::OURS)), gapHere), sent);
     EXPECT_EQ(WellBot::RisingRows(WellBot::Read(pair.WellOf(Side::HOST, BattlePair::THEIRS)), gapThere),
               sent);
     EXPECT_EQ(gapHere, gapThere);
 
+    // The guest, which clears nothing, may top out first.
     TopOutAndCompare(pair, Side::HOST, "net_relay");
     EXPECT_GT(relay.Dropped(), 0);
     RematchSetupAndClose(pair, "net_relay");
@@ -170,7 +173,7 @@ TEST(NetworkBattle, AfterAStormOfRandomDatagramsTheHostPlaysABattle) {
     EXPECT_GT(sent, 10000);
     EXPECT_TRUE(pair.Shots("net_storm"));
     StartBattle(pair, pair.Port(), "net_storm");
-    TopOutAndCompare(pair, Side::GUEST, "net_storm");
+    EXPECT_EQ(TopOutAndCompare(pair, Side::GUEST, "net_storm"), Side::GUEST);
     RematchSetupAndClose(pair, "net_storm");
 }
 

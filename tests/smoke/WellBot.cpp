@@ -190,7 +190,7 @@ std::optional<WellBot::Shape> WellBot::LookAtPiece(Cells& stack) {
     return std::nullopt;
 }
 
-std::optional<int> WellBot::PlaceOne() {
+std::optional<int> WellBot::PlaceOne(bool clearNone) {
     std::optional<Shape> piece = FallingPiece();
     if (!piece) return std::nullopt;
     const Cells stack = known_;
@@ -201,9 +201,12 @@ std::optional<int> WellBot::PlaceOne() {
         const std::vector<Plan> more = Landings(stack, *piece);
         landings.insert(landings.end(), more.begin(), more.end());
     }
+    const auto better = [&](const Plan& a, const Plan& b) {
+        const auto allowed = [&](const Plan& p) { return !clearNone || p.cleared == 0; };
+        return allowed(a) != allowed(b) ? allowed(b) : a.score < b.score;
+    };
     if (landings.empty()) return std::nullopt;
-    const Plan best = *std::max_element(landings.begin(), landings.end(),
-                                        [](const Plan& a, const Plan& b) { return a.score < b.score; });
+    const Plan best = *std::max_element(landings.begin(), landings.end(), better);
     // A key pressed again before the game reads keys again is lost, so every turn and every step
     // is looked at before the next.
     for (int tries = 0; tries < 8 && piece && Normal(*piece) != best.shape; ++tries)
@@ -253,16 +256,4 @@ bool WellBot::Drop(const Shape& piece) {
     std::this_thread::sleep_for(900ms);
     Cells stack{};
     return LookAtPiece(stack).has_value();
-}
-
-bool WellBot::DropAtWall(bool left) {
-    std::optional<Shape> piece = FallingPiece();
-    auto atWall = [&] {
-        return std::any_of(piece->begin(), piece->end(), [&](const std::pair<int, int>& cell) {
-            return cell.second == (left ? 0 : COLUMNS - 1);
-        });
-    };
-    for (int tries = 0; piece && tries < 2 * COLUMNS && !atWall(); ++tries)
-        if (keys_(left ? "v" : "n")) piece = FallingPiece();
-    return piece && atWall() && Drop(*piece);
 }

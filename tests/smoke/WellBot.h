@@ -30,11 +30,10 @@ class WellBot {
     // the rising rows of a battle at the bottom of a stack that never filled them.
     static int RisingRows(const Cells& cells, int& gapColumn);
 
-    // Places the falling piece; the number of rows the landing cleared, as the screen showed them
-    // gone, or nothing when the piece could not be read or the well after it matches no landing.
-    std::optional<int> PlaceOne();
-    // Moves the falling piece to the left or right wall and drops it, wherever it has fallen to.
-    bool DropAtWall(bool left);
+    // Places the falling piece (where it clears no row, when asked to clear none, and there is such
+    // a place); the number of rows the landing cleared, as the screen showed them gone, or nothing
+    // when the piece could not be read or the well after it matches no landing.
+    std::optional<int> PlaceOne(bool clearNone = false);
 
   private:
     // A place for the piece: its shape as it stands there and its leftmost column; what is left
