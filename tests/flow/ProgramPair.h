@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "ProgramRun.h"
 #include "host/MemoryWire.h"
@@ -22,8 +23,10 @@ class ProgramPair {
     using Side = std::function<void(ProgramRun&)>;
     static constexpr std::array<uint32_t, 2> kSeeds = {20061213, 26};
 
-    explicit ProgramPair(MemoryWire::Conditions conditions)
-        : wire{[] { return G_Basic::timeGetTime(); }, conditions} {}
+    // prepare puts what a side's program folder holds before it starts (side 0 or 1).
+    using Prepare = std::function<void(int side, TempFolder& folder)>;
+    explicit ProgramPair(MemoryWire::Conditions conditions, Prepare prepare = {})
+        : wire{[] { return G_Basic::timeGetTime(); }, conditions}, prepare_(std::move(prepare)) {}
 
     // Each side has the wire's time of the program that uses it: the program on its own thread.
     MemoryWire wire;
@@ -45,6 +48,7 @@ class ProgramPair {
 
     void Lane(int side, const Side& part) {
         TempFolder folder;
+        if (prepare_) prepare_(side, folder);
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return running_ == side; });
@@ -88,6 +92,7 @@ class ProgramPair {
         changed_.notify_all();
     }
 
+    Prepare prepare_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int running_ = 0;
