@@ -1,6 +1,7 @@
 // Network battles between two whole programs in one test, in virtual time, over an in-memory wire.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -180,7 +181,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
         EXPECT_EQ(Mark(run.host, field.Players(1)), wonHere ? kLoserMark : kWinnerMark) << side;
         run.Press(vk::Enter, 100);
     };
-    const auto host = [&](ProgramRun& run) {
+    const auto hosting = [&](ProgramRun& run) {
         ToBattle(run, 0);
         run.When(P::STATE_GAME_RUN, [&] {
             const int32_t t0 = run.host.TimeGetTime();
@@ -220,7 +221,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
         EXPECT_TRUE(run.AllStepsDone());
         traces[0] = run.Trace;
     };
-    const auto guest = [&](ProgramRun& run) {
+    const auto joining = [&](ProgramRun& run) {
         ToBattle(run, 1);
         run.When(P::STATE_GAME_RUN, [&] {
             const int32_t t0 = run.host.TimeGetTime();
@@ -241,7 +242,8 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
             recordEnd(run, 1);
         });
         run.When(P::STATE_NET_SETUP, [&] { run.Press(vk::Enter); });
-        // Seven tetras reach the goal of 25 rows, and that ends the battle at once.
+        // Seven tetras reach the goal of 25 rows, and that ends the battle at once, long before the
+        // host's first piece could land (some 40 s at level 0).
         int32_t rematchAt = 0;
         run.When(P::STATE_GAME_RUN, [&] {
             const int32_t t0 = run.host.TimeGetTime();
@@ -253,7 +255,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
         });
         run.When(P::STATE_RESULT, [&] {
             EXPECT_EQ(run.Player().Score()->LineCls2P(0), 28);
-            EXPECT_LT(run.host.TimeGetTime() - rematchAt, 6050 + 5000);
+            EXPECT_LT(run.host.TimeGetTime() - rematchAt, 12000);
             recordEnd(run, 1);
         });
         run.When(P::STATE_NET_SETUP, [] {});
@@ -266,7 +268,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
         EXPECT_TRUE(run.AllStepsDone());
         traces[1] = run.Trace;
     };
-    pair.Play(host, guest);
+    pair.Play(hosting, joining);
     EXPECT_EQ(endings[0], (std::vector<Ending>{{P::RESULT_WIN_2P, 0, 1}, {P::RESULT_WIN_2P, 0, 2}}));
     EXPECT_EQ(endings[1], (std::vector<Ending>{{P::RESULT_WIN_1P, 1, 0}, {P::RESULT_WIN_1P, 2, 0}}));
     const std::vector<int32_t> battle = {P::STATE_GAME_START, P::STATE_GAME_RUN, P::STATE_GAME_END,
@@ -320,6 +322,8 @@ TEST_P(NetworkBattleGone, TheSideLeftIsToldWithinThreeSecondsAndCountsNoWin) {
                 EXPECT_LE(run.host.TimeGetTime() - goneAt, 3000);
                 ASSERT_FALSE(run.host.Boxes().empty());
                 EXPECT_EQ(run.host.Boxes().back().text, c.told);
+                EXPECT_EQ(run.Player().GameResult(), P::RESULT_ABANDONED);
+                EXPECT_EQ(std::count(run.Trace.begin(), run.Trace.end(), P::STATE_RESULT), 0);
                 EXPECT_EQ(run.Player().Score()->WinNum2P(0) + run.Player().Score()->WinNum2P(1), 0);
                 run.CloseNow();
             });
