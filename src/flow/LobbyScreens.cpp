@@ -17,8 +17,10 @@ using P = clsPlayer;
 
 // The connection is looked at this often: a start reaches both sides within a few of these.
 constexpr int32_t kStepMs = 5;
-// Answers to a search come within this; after it the join screen says what it found.
+// Answers to a search come within this; after it the join screen says what it found. While it
+// found nothing it asks again now and then, for a battle hosted meanwhile.
 constexpr int32_t kSearchMs = 1000;
+constexpr int32_t kSearchAgainMs = 3000;
 constexpr size_t kMaxTyped = BattleAddress::MAX_HOST + 6;
 constexpr int32_t kLineSection = 2;
 constexpr int32_t kMusicSection = 3;
@@ -68,7 +70,7 @@ void LobbyScreens::OpenHost(uint16_t port) {
     settings_ = NetSettings::Read();
     if (!lobby_.Host(port != 0 ? port : settings_.port, settings_.queryPort)) {
         G_Basic::MsgBox(lobby_.Problem(), BattleTexts::Caption(), Host::Buttons::Ok, Host::Icon::Warning);
-        G_Basic::SetScreenState(P::STATE_SETUP_2P);
+        BackToBattleSetup();
         return;
     }
     addresses_ = BattleBeacon::LocalAddresses();
@@ -77,11 +79,15 @@ void LobbyScreens::OpenHost(uint16_t port) {
 
 void LobbyScreens::OpenJoin() {
     settings_ = NetSettings::Read();
-    lobby_.Search(settings_.queryAddress, settings_.queryPort);
-    searchAt_ = G_Basic::timeGetTime();
+    Search();
     pick_ = -1;
     typed_.clear();
     G_Basic::SetScreenState(P::STATE_NET_JOIN);
+}
+
+void LobbyScreens::Search() {
+    lobby_.Search(settings_.queryAddress, settings_.queryPort);
+    searchAt_ = G_Basic::timeGetTime();
 }
 
 void LobbyScreens::Connect(const std::string& address) {
@@ -121,7 +127,10 @@ void LobbyScreens::Run() {
 bool LobbyScreens::Step(int32_t state) {
     lobby_.Service(G_Basic::timeGetTime());
     BattleSession* session = lobby_.Session();
-    if (state == P::STATE_NET_JOIN) return true;
+    if (state == P::STATE_NET_JOIN) {
+        if (lobby_.Found().empty() && G_Basic::timeGetTime() - searchAt_ >= kSearchAgainMs) Search();
+        return true;
+    }
     if (!lobby_.Problem().empty()) {
         Lost(lobby_.Problem());
         return false;
@@ -183,7 +192,7 @@ void LobbyScreens::Key(int16_t KeyCode) {
     const bool mapped = key_->KeyPush(KeyCode, plIndex, KeyNumber);
     if (KeyCode == kKeyEsc || (mapped && KeyNumber == clsKeyCtrl::TK_ESC)) {
         Leave();
-        G_Basic::SetScreenState(P::STATE_SETUP_2P);
+        BackToBattleSetup();
     }
 }
 
@@ -209,7 +218,7 @@ void LobbyScreens::KeyJoin(int16_t KeyCode) {
         else
             Connect(typed_);
     } else if (KeyCode == kKeyEsc) {
-        G_Basic::SetScreenState(P::STATE_SETUP_2P);
+        BackToBattleSetup();
     } else {
         return;
     }
@@ -222,7 +231,7 @@ void LobbyScreens::KeySetup(int16_t KeyCode) {
     if (!key_->KeyPush(KeyCode, plIndex, KeyNumber) || plIndex != 0) return;
     if (KeyNumber == clsKeyCtrl::TK_ESC) {
         Leave();
-        G_Basic::SetScreenState(P::STATE_SETUP_2P);
+        BackToBattleSetup();
         return;
     }
     // A confirmation is final.
@@ -349,6 +358,12 @@ NetSetupView LobbyScreens::SetupView() {
 void LobbyScreens::Lost(const std::string& why) {
     G_Basic::MsgBox(why, BattleTexts::Caption(), Host::Buttons::Ok, Host::Icon::Warning);
     Leave();
+    BackToBattleSetup();
+}
+
+// The command line may have come here past the title, which sets each player's keys apart.
+void LobbyScreens::BackToBattleSetup() {
+    key_->MultiKey(false);
     G_Basic::SetScreenState(P::STATE_SETUP_2P);
 }
 

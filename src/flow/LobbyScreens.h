@@ -63,6 +63,8 @@ class LobbyScreens {
 
   private:
     static bool Mine(int32_t state);
+    // One query for battles on the local network; the answers gather in the lobby.
+    void Search();
     // One pass of the loop over the connection; false when the state moved on.
     bool Step(int32_t state);
     void Paint(int32_t state);
@@ -77,6 +79,7 @@ class LobbyScreens {
     void StartBattle();
     // The connection broke: the reason, then the 2P-Battle setup screen.
     void Lost(const std::string& why);
+    void BackToBattleSetup();
     NetSetupView SetupView();
     BattleMessage::Setup OurSetup() const;
     bool IsHost();

@@ -32,11 +32,11 @@ void clsField::PaintNetBase(std::string_view title, std::string_view keys) {
 void clsField::PaintNetHost(int32_t port, const std::vector<std::string>& addresses) {
     PaintNetBase(G_Basic::Tr("対戦相手を待っています…"), G_Basic::Tr("Esc:戻る"));
     sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("ポート"), 60, 92, 12);
-    sp_->PaintString(clsSP::BOXTYPE_OTHER, std::to_string(port), 260, 88, 16);
+    sp_->PaintString(clsSP::BOXTYPE_ENABLE, std::to_string(port), 360, 88, 16);
     sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("このコンピュータのアドレス"), 60, 128, 12);
     const size_t shown = std::min<size_t>(addresses.size(), kFoundRows);
     for (size_t i = 0; i < shown; ++i)
-        sp_->PaintString(clsSP::BOXTYPE_OTHER, addresses[i], 260, 124 + 26 * static_cast<int32_t>(i), 16);
+        sp_->PaintString(clsSP::BOXTYPE_ENABLE, addresses[i], 360, 124 + 26 * static_cast<int32_t>(i), 16);
     sp_->PaintString(
         clsSP::BOXTYPE_DISABLE,
         G_Basic::Tr("インターネットで対戦するときは、このUDPポートをルーターで転送してください。"), 60, 400,

@@ -15,6 +15,7 @@
 #include "net/BattleSession.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
+#include "sound/clsBGM.h"
 
 namespace {
 
@@ -257,6 +258,31 @@ TEST(LobbyScreens, TheCommandLineHostsOrJoinsWithoutTheDemo) {
         EXPECT_EQ(run.Trace, (std::vector<int32_t>{P::STATE_NET_CONNECT, P::STATE_NET_SETUP}));
         EXPECT_EQ(other.asked, (BattleAddress{"127.0.0.1", 26100}));
     }
+}
+
+// The guest's cursor passes over the line goal, which is the host's; the battle is played to the
+// host's goal and with the host's music, which the guest has.
+TEST(LobbyScreens, AGuestPlaysToTheHostsGoalWithTheHostsMusic) {
+    ProgramRun run([](TempFolder& dir) { Prepare(dir); });
+    OtherSide other(run);
+    run.When(P::STATE_NET_SETUP, [&] {
+        other.PlayAndLose({4, 1, 2, 5});
+        run.Press(vk::B);      // hazard
+        run.Press(vk::B, 50);  // past the line goal to the music
+        run.Press(vk::V, 100); // music: none
+        run.Press(vk::Enter, 150);
+    });
+    run.When(P::STATE_GAME_RUN, [&] {
+        EXPECT_EQ(run.Player().Field()->LineGoal(), 75);
+        EXPECT_EQ(run.Player().Score()->ScoreLV(2), 4);
+        EXPECT_EQ(run.Player().BGM()->CurrentMusic(), 5);
+    });
+    run.When(P::STATE_RESULT, [&] {
+        EXPECT_EQ(other.Theirs(), (Choices{0, 0, 1, 0, true}));
+        run.CloseNow();
+    });
+    EXPECT_EQ(run.RunFrom([](ModuleMain& m) { return m.JoinBattle("127.0.0.1"); }), 0);
+    EXPECT_TRUE(run.AllStepsDone());
 }
 
 // A cable cut on the network setup screen: the message within three seconds, and the 2P-Battle
