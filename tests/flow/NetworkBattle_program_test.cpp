@@ -171,7 +171,11 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
     std::array<std::vector<Ending>, 2> endings;
     std::array<std::vector<int32_t>, 2> traces;
     std::vector<std::string> guestRows;
+    // Notes the end, looks at the marks, keeps a picture of the first end and asks for a rematch.
     const auto recordEnd = [&](ProgramRun& run, int side) {
+        if (endings[static_cast<size_t>(side)].empty())
+            EXPECT_TRUE(run.host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_network_" +
+                                                  (side == 0 ? "host" : "guest") + ".png"));
         const clsScore& score = *run.Player().Score();
         endings[static_cast<size_t>(side)].push_back(
             {run.Player().GameResult(), score.WinNum2P(0), score.WinNum2P(1)});
@@ -203,11 +207,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
             });
             run.Press(vk::Space, 3600);
         });
-        run.When(P::STATE_RESULT, [&] {
-            ASSERT_TRUE(
-                run.host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_network_host.png"));
-            recordEnd(run, 0);
-        });
+        run.When(P::STATE_RESULT, [&] { recordEnd(run, 0); });
         run.When(P::STATE_NET_SETUP, [&] { run.Press(vk::Enter); });
         run.When(P::STATE_RESULT, [&] { recordEnd(run, 0); });
         run.When(P::STATE_NET_SETUP, [&] {
@@ -236,11 +236,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
                                                                ".........o", ".........."}));
             });
         });
-        run.When(P::STATE_RESULT, [&] {
-            ASSERT_TRUE(
-                run.host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_network_guest.png"));
-            recordEnd(run, 1);
-        });
+        run.When(P::STATE_RESULT, [&] { recordEnd(run, 1); });
         run.When(P::STATE_NET_SETUP, [&] { run.Press(vk::Enter); });
         // Seven tetras reach the goal of 25 rows, and that ends the battle at once, long before the
         // host's first piece could land (some 40 s at level 0).
