@@ -265,6 +265,7 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
         traces[1] = run.Trace;
     };
     pair.Play(hosting, joining);
+    EXPECT_EQ(pair.joined, "127.0.0.1:26026");
     EXPECT_EQ(endings[0], (std::vector<Ending>{{P::RESULT_WIN_2P, 0, 1}, {P::RESULT_WIN_2P, 0, 2}}));
     EXPECT_EQ(endings[1], (std::vector<Ending>{{P::RESULT_WIN_1P, 1, 0}, {P::RESULT_WIN_1P, 2, 0}}));
     const std::vector<int32_t> battle = {P::STATE_GAME_START, P::STATE_GAME_RUN, P::STATE_GAME_END,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -30,6 +31,8 @@ class ProgramPair {
 
     // Each side has the wire's time of the program that uses it: the program on its own thread.
     MemoryWire wire;
+    // The address the joining side asked for, HOST:PORT.
+    std::string joined;
 
     void Play(const Side& first, const Side& second) {
         std::thread other([&] { Lane(1, second); });
@@ -56,8 +59,10 @@ class ProgramPair {
         }
         {
             ProgramRun run(folder.Path(), kSeeds[static_cast<size_t>(side)]);
-            run.host.SetLinkMaker(
-                [this](const std::string& name, uint16_t) { return wire.End(name.empty() ? 0 : 1); });
+            run.host.SetLinkMaker([this](const std::string& name, uint16_t port) {
+                if (!name.empty()) joined = name + ":" + std::to_string(port);
+                return wire.End(name.empty() ? 0 : 1);
+            });
             run.host.SetClockGate([this, side](int32_t now) { Reached(side, now); });
             runs_[static_cast<size_t>(side)] = &run.host;
             part(run);
