@@ -159,15 +159,17 @@ struct Ending {
     }
 };
 
-// A whole connection over a wire with a delay and losses, played by keys: the host's tetra sends
-// four rows, which rise in the guest's well after its next landing, below the two rows that
-// landing cleared; the guest's two rows send one back, which rises after the host's next landing;
-// each arrives once, and each side's well shows on the other screen as it is. Then the host tops
-// out and the guest wins on both screens; in the rematch the guest reaches the line goal, its
-// wins add up to two on both sides, and the host leaves: the guest is told and back at the
-// 2P-Battle setup.
-TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTheRematch) {
-    ProgramPair pair({20, 0.05}, OnLoopback);
+class NetworkBattleConnection : public ::testing::TestWithParam<MemoryWire::Conditions> {};
+
+// A whole connection played by keys, on a local network and on a slow one that loses datagrams:
+// the host's tetra sends four rows, which rise in the guest's well after its next landing, below
+// the two rows that landing cleared; the guest's two rows send one back, which rises after the
+// host's next landing; each arrives once, and each side's well shows on the other screen as it
+// is. Then the host tops out and the guest wins on both screens; in the rematch the guest reaches
+// the line goal, its wins add up to two on both sides, and the host leaves: the guest is told and
+// back at the 2P-Battle setup.
+TEST_P(NetworkBattleConnection, ByKeysRowsBothWaysATopOutAndAGoalInTheRematch) {
+    ProgramPair pair(GetParam(), OnLoopback);
     std::array<std::vector<Ending>, 2> endings;
     std::array<std::vector<int32_t>, 2> traces;
     std::vector<std::string> guestRows;
@@ -282,6 +284,12 @@ TEST(NetworkBattleProgram, AWholeConnectionByKeysRowsBothWaysATopOutAndAGoalInTh
     }
     EXPECT_EQ(traces, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(NetworkBattleProgram, NetworkBattleConnection,
+                         ::testing::Values(MemoryWire::Conditions{1, 0}, MemoryWire::Conditions{80, 0.05}),
+                         [](const ::testing::TestParamInfo<MemoryWire::Conditions>& info) {
+                             return std::string(info.param.loss == 0 ? "LocalNetwork" : "SlowAndLossy");
+                         });
 
 // The other side gone in the middle of a battle, by a cut cable or a closed window: within three
 // seconds the side left says why and is back at the 2P-Battle setup, with no win counted.
