@@ -27,7 +27,8 @@ TEST(NetworkBattleProgram, TwoProgramsKeepOneTimeToTheTitleAndClose) {
     const auto runPair = [] {
         ProgramPair pair({0, 0});
         std::array<std::vector<int32_t>, 2> trace;
-        std::array<int, 2> behind{};
+        // Looks at the other side while this one runs: how often it was there, and behind.
+        std::array<int, 2> together{}, behind{};
         const auto side = [&](int s, int32_t leaveDemo) {
             return [&, s, leaveDemo](ProgramRun& run) {
                 const int32_t start = run.host.TimeGetTime();
@@ -38,7 +39,9 @@ TEST(NetworkBattleProgram, TwoProgramsKeepOneTimeToTheTitleAndClose) {
                 for (int32_t t = 0; t < 3000; t += 7)
                     run.host.CallAt(start + t, [&, s] {
                         VirtualHost* other = pair.Other(s);
-                        if (other && other->TimeGetTime() - run.host.TimeGetTime() < 0) ++behind[s];
+                        if (!other) return;
+                        ++together[s];
+                        if (other->TimeGetTime() - run.host.TimeGetTime() < 0) ++behind[s];
                     });
                 EXPECT_EQ(run.Run(), 0);
                 EXPECT_TRUE(run.AllStepsDone());
@@ -47,6 +50,9 @@ TEST(NetworkBattleProgram, TwoProgramsKeepOneTimeToTheTitleAndClose) {
             };
         };
         pair.Play(side(0, 300), side(1, 900));
+        // Both ran side by side for as long as the first one ran, 1000 ms in polls 7 ms apart.
+        EXPECT_GE(together[0], 1000 / 7);
+        EXPECT_GE(together[1], 1000 / 7);
         EXPECT_EQ(behind, (std::array<int, 2>{0, 0}));
         return trace;
     };
