@@ -297,6 +297,48 @@ INSTANTIATE_TEST_SUITE_P(NetworkBattleProgram, NetworkBattleConnection,
                              return std::string(info.param.loss == 0 ? "LocalNetwork" : "SlowAndLossy");
                          });
 
+// A battle of hard drops by keys alone on both sides, until a well tops out: the sides agree on
+// the winner, and a second run of the same pair ends the same, to the pixel on both screens.
+TEST(NetworkBattleProgram, ABattleOfHardDropsEndsAlikeOnBothSidesAndInEveryRun) {
+    struct Seen {
+        std::array<Ending, 2> ends;
+        std::array<std::vector<Color>, 2> screens;
+    };
+    const auto play = [] {
+        ProgramPair pair({20, 0.05}, OnLoopback);
+        Seen seen;
+        const auto side = [&](int s) {
+            return [&, s](ProgramRun& run) {
+                ToBattle(run, s);
+                run.When(P::STATE_GAME_RUN, [&] { run.DropPieces(); });
+                run.When(P::STATE_RESULT, [&, s] {
+                    const clsScore& score = *run.Player().Score();
+                    seen.ends[static_cast<size_t>(s)] = {run.Player().GameResult(), score.WinNum2P(0),
+                                                         score.WinNum2P(1)};
+                    for (int y = 0; y < run.host.Screen().Height(); ++y)
+                        for (int x = 0; x < run.host.Screen().Width(); ++x)
+                            seen.screens[static_cast<size_t>(s)].push_back(run.host.Screen().GetPixel(x, y));
+                    // Long enough for the other side to see its result too.
+                    run.host.CloseAt(run.host.TimeGetTime() + 500);
+                });
+                EXPECT_EQ(run.Run(), 0);
+                EXPECT_TRUE(run.AllStepsDone()) << s;
+            };
+        };
+        pair.Play(side(0), side(1));
+        return seen;
+    };
+    const Seen first = play();
+    const bool hostWon = first.ends[0].result == P::RESULT_WIN_1P;
+    EXPECT_EQ(first.ends[0],
+              (Ending{hostWon ? P::RESULT_WIN_1P : P::RESULT_WIN_2P, hostWon ? 1 : 0, hostWon ? 0 : 1}));
+    EXPECT_EQ(first.ends[1],
+              (Ending{hostWon ? P::RESULT_WIN_2P : P::RESULT_WIN_1P, hostWon ? 0 : 1, hostWon ? 1 : 0}));
+    const Seen second = play();
+    EXPECT_EQ(second.ends, first.ends);
+    EXPECT_TRUE(second.screens == first.screens);
+}
+
 // The other side gone in the middle of a battle, by a cut cable or a closed window: within three
 // seconds the side left says why and is back at the 2P-Battle setup, with no win counted.
 struct Gone {
