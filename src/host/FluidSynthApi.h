@@ -3,17 +3,18 @@
 
 #include <fluidsynth.h>
 
-// The library is opened when a tune is first played, never linked into the game: opening it
-// brings a long chain of audio libraries that start-up does not need. Every pointer is null when
-// the library or one of its calls is missing.
+#include <string>
+
+// The library is opened when a tune is first played, never linked into the game: it brings a
+// long chain of audio libraries that start-up does not need.
 class FluidSynthApi {
   public:
+    // Opens the library and binds every call.
     FluidSynthApi();
-    ~FluidSynthApi();
-    FluidSynthApi(const FluidSynthApi&) = delete;
-    FluidSynthApi& operator=(const FluidSynthApi&) = delete;
 
-    bool Loaded() const { return loaded_; }
+    // Whether every call was found; otherwise Problem() says what is missing.
+    bool Loaded() const { return problem_.empty(); }
+    const std::string& Problem() const { return problem_; }
 
     decltype(&::new_fluid_settings) newSettings = nullptr;
     decltype(&::delete_fluid_settings) deleteSettings = nullptr;
@@ -34,6 +35,5 @@ class FluidSynthApi {
     decltype(&::fluid_player_get_status) status = nullptr;
 
   private:
-    void* library_ = nullptr;
-    bool loaded_ = false;
+    std::string problem_;
 };

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -31,7 +32,11 @@ bool TuneSynth::Ready() {
     if (synth_) return true;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(soundfont_, ec)) return false;
-    if (!fluid_) fluid_ = std::make_unique<FluidSynthApi>();
+    if (!fluid_) {
+        fluid_ = std::make_unique<FluidSynthApi>();
+        if (!fluid_->Loaded())
+            std::fprintf(stderr, "falkrim: %s; the built-in tunes stay silent\n", fluid_->Problem().c_str());
+    }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (!fluid_->Loaded() || !Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)

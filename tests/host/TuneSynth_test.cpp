@@ -1,0 +1,152 @@
+// The built-in tunes on the shared synthesizer, as SDL's disk audio driver hears the whole mix.
+#include "host/TuneSynth.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "MediaFiles.h"
+#include "TempFolder.h"
+#include "host/EmbeddedAssets.h"
+#include "host/SdlMedia.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kSeconds = 6;
+
+// Sets an environment variable for the scope, then puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// What the audio device is given while `run` plays, written to a file by SDL's disk driver as
+// fast as it can render: kSeconds of 16-bit stereo from the first sound on. `run` opens the
+// device, starts the music and returns what stops it and closes the device.
+std::vector<int16_t> Heard(const std::function<std::function<void()>()>& run) {
+    TempFolder dir;
+    const std::string file = dir.File("out.raw");
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file),
+        delay("SDL_DISKAUDIODELAY", "0");
+    const std::function<void()> stop = run();
+    const auto bytes = [&] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        return ec ? 0 : size;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The silence before the music came is skipped below; a few seconds beyond make up for it.
+    const uintmax_t wanted = (kSeconds + 4) * kRate * 4;
+    while (bytes() < wanted && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> all((bytes() / 2));
+    in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(all.size() * 2));
+    // From the first sample beyond dither noise.
+    size_t start = 0;
+    while (start < all.size() && std::abs(all[start]) < 64)
+        ++start;
+    start -= start % 2;
+    const size_t end = std::min(all.size(), start + kSeconds * kRate * 2);
+    return {all.begin() + static_cast<std::ptrdiff_t>(start), all.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+double RmsDb(const std::vector<int16_t>& samples) {
+    double sum = 0;
+    for (int16_t s : samples)
+        sum += static_cast<double>(s) * s;
+    return 10 * std::log10(sum / static_cast<double>(samples.size()) / (32768.0 * 32768.0));
+}
+
+// A built-in tune through SDL_mixer's own FluidSynth, as the game played it before.
+std::vector<int16_t> HeardThroughMixer(std::span<const unsigned char> tune) {
+    return Heard([tune]() -> std::function<void()> {
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        Mix_SetSoundFonts(SdlMedia::SOUNDFONT);
+        Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024);
+        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(tune.data(), static_cast<int>(tune.size())), 1);
+        Mix_PlayMusic(music, -1);
+        return [music] {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        };
+    });
+}
+
+// The same tune through the media layer, with an effect started along with it when given one.
+std::vector<int16_t> HeardThroughMedia(const std::vector<uint8_t>& effect = {}) {
+    return Heard([effect]() -> std::function<void()> {
+        auto media = std::make_shared<SdlMedia>();
+        std::string reply;
+        media->SendString("Open \"a.mid\" type builtin alias T", reply);
+        EXPECT_EQ(media->SendString("Play T from 0 repeat", reply), 0u);
+        if (!effect.empty()) media->PlaySound(effect, 0);
+        return [media] { media->SendString("Close T", reply); };
+    });
+}
+
+// The tune is as loud as SDL_mixer's FluidSynth made it: same soundfont, same gain, both
+// channels, no note lost to the smaller polyphony.
+TEST(TuneSynth, BuiltInTuneIsAsLoudAsUnderSdlMixer) {
+    const std::vector<int16_t> before = HeardThroughMixer(EmbeddedAssets::Find("a.mid"));
+    const std::vector<int16_t> now = HeardThroughMedia();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kSeconds * kRate * 2)) << "SDL_mixer played no tune";
+    ASSERT_EQ(now.size(), before.size()) << "the media layer played no tune";
+    std::printf("tune a, first %d s: %.2f dBFS under SDL_mixer, %.2f dBFS on the tune synthesizer\n", kSeconds,
+                RmsDb(before), RmsDb(now));
+    EXPECT_NEAR(RmsDb(now), RmsDb(before), 0.5);
+    // Left and right both carry the tune.
+    std::vector<int16_t> left, right;
+    for (size_t i = 0; i < now.size(); i += 2) {
+        left.push_back(now[i]);
+        right.push_back(now[i + 1]);
+    }
+    EXPECT_GT(RmsDb(left), RmsDb(now) - 6);
+    EXPECT_GT(RmsDb(right), RmsDb(now) - 6);
+}
+
+// An effect is mixed over the tune, not under or instead of it.
+TEST(TuneSynth, EffectsAreHeardOverTheTune) {
+    const std::vector<int16_t> tune = HeardThroughMedia();
+    const std::vector<int16_t> both = HeardThroughMedia(MediaFiles::Wav(500, 440.0, kRate));
+    ASSERT_FALSE(tune.empty());
+    ASSERT_FALSE(both.empty());
+    const auto firstHalfSecond = [](const std::vector<int16_t>& s) {
+        return std::vector<int16_t>(s.begin(), s.begin() + kRate); // 0.5 s of stereo
+    };
+    EXPECT_GT(RmsDb(firstHalfSecond(both)), RmsDb(firstHalfSecond(tune)) + 3);
+    // After the effect the tune goes on as loud as alone.
+    const std::vector<int16_t> laterTune(tune.begin() + 2 * kRate * 2, tune.end());
+    const std::vector<int16_t> laterBoth(both.begin() + 2 * kRate * 2, both.end());
+    EXPECT_NEAR(RmsDb(laterBoth), RmsDb(laterTune), 1.0);
+}
+
+} // namespace
