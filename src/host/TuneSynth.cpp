@@ -8,9 +8,6 @@
 #include <filesystem>
 
 namespace {
-// Three times the most notes any built-in tune holds at once: no note is ever cut short, at a
-// third of the voices' memory of FluidSynth's default.
-constexpr int kPolyphony = 128;
 // SDL_mixer 2.6 gives FluidSynth this gain at the full music volume.
 constexpr float kFullGain = 1.2f;
 
@@ -44,9 +41,9 @@ bool TuneSynth::Ready() {
     if (!settings_) settings_ = fluid_->newSettings();
     if (!settings_) return false;
     fluid_->setNum(settings_, "synth.sample-rate", frequency);
-    // Only the samples of the instruments a tune chose are held, not the whole soundfont's.
-    fluid_->setInt(settings_, "synth.dynamic-sample-loading", 1);
-    fluid_->setInt(settings_, "synth.polyphony", kPolyphony);
+    // Not synth.dynamic-sample-loading: it would hold only the samples of the chosen
+    // instruments, but it changes how some drums sound.
+    fluid_->setInt(settings_, "synth.polyphony", POLYPHONY);
     synth_ = fluid_->newSynth(settings_);
     if (synth_ && fluid_->loadSoundFont(synth_, soundfont_, 1) != FLUID_FAILED) {
         channels_ = channels;

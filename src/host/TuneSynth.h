@@ -21,6 +21,10 @@ class TuneSynth {
     TuneSynth(const TuneSynth&) = delete;
     TuneSynth& operator=(const TuneSynth&) = delete;
 
+    // Voices at once: about twice what the busiest built-in tune holds, so that no note is cut
+    // short, at half the memory of FluidSynth's default of 256.
+    static constexpr int POLYPHONY = 128;
+
     // Starts a standard MIDI file from bytes that outlive its playing, in place of whatever the
     // music stream played; false when the bytes are no MIDI file or there is no synthesizer.
     bool Play(std::span<const unsigned char> midi, bool repeat);

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -45,36 +47,37 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-// What the audio device is given while `run` plays, written to a file by SDL's disk driver as
-// fast as it can render: kSeconds of 16-bit stereo from the first sound on. `run` opens the
-// device, starts the music and returns what stops it and closes the device.
-std::vector<int16_t> Heard(const std::function<std::function<void()>()>& run) {
-    TempFolder dir;
-    const std::string file = dir.File("out.raw");
-    const ScopedEnv driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file),
-        delay("SDL_DISKAUDIODELAY", "0");
-    const std::function<void()> stop = run();
-    const auto bytes = [&] {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(file, ec);
-        return ec ? 0 : size;
-    };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    // The silence before the music came is skipped below; a few seconds beyond make up for it.
-    const uintmax_t wanted = (kSeconds + 4) * kRate * 4;
-    while (bytes() < wanted && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stop();
+// The samples of a raw 16-bit file from the first beyond dither noise, up to kSeconds of stereo.
+std::vector<int16_t> FromFirstSound(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<int16_t> all((bytes() / 2));
-    in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(all.size() * 2));
-    // From the first sample beyond dither noise.
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int16_t> all(bytes.size() / 2);
+    std::memcpy(all.data(), bytes.data(), all.size() * 2);
     size_t start = 0;
     while (start < all.size() && std::abs(all[start]) < 64)
         ++start;
     start -= start % 2;
     const size_t end = std::min(all.size(), start + kSeconds * kRate * 2);
     return {all.begin() + static_cast<std::ptrdiff_t>(start), all.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+// What the audio device is given while `run` plays, kSeconds from the first sound on, written
+// to a file by SDL's disk driver at many times real time. `run` opens the device, starts the
+// music and returns what stops it and closes the device.
+std::vector<int16_t> Heard(const std::function<std::function<void()>()>& run) {
+    TempFolder dir;
+    const std::string file = dir.File("out.raw");
+    const ScopedEnv driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file),
+        delay("SDL_DISKAUDIODELAY", "1");
+    const std::function<void()> stop = run();
+    std::vector<int16_t> heard;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (heard.size() < kSeconds * kRate * 2 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        heard = FromFirstSound(file);
+    }
+    stop();
+    return heard;
 }
 
 double RmsDb(const std::vector<int16_t>& samples) {
@@ -109,7 +112,10 @@ std::vector<int16_t> HeardThroughMedia(const std::vector<uint8_t>& effect = {}) 
         media->SendString("Open \"a.mid\" type builtin alias T", reply);
         EXPECT_EQ(media->SendString("Play T from 0 repeat", reply), 0u);
         if (!effect.empty()) media->PlaySound(effect, 0);
-        return [media] { media->SendString("Close T", reply); };
+        return [media] {
+            std::string closed;
+            media->SendString("Close T", closed);
+        };
     });
 }
 
@@ -120,8 +126,8 @@ TEST(TuneSynth, BuiltInTuneIsAsLoudAsUnderSdlMixer) {
     const std::vector<int16_t> now = HeardThroughMedia();
     ASSERT_EQ(before.size(), static_cast<size_t>(kSeconds * kRate * 2)) << "SDL_mixer played no tune";
     ASSERT_EQ(now.size(), before.size()) << "the media layer played no tune";
-    std::printf("tune a, first %d s: %.2f dBFS under SDL_mixer, %.2f dBFS on the tune synthesizer\n", kSeconds,
-                RmsDb(before), RmsDb(now));
+    std::printf("tune a, first %d s: %.2f dBFS under SDL_mixer, %.2f dBFS on the tune synthesizer\n",
+                kSeconds, RmsDb(before), RmsDb(now));
     EXPECT_NEAR(RmsDb(now), RmsDb(before), 0.5);
     // Left and right both carry the tune.
     std::vector<int16_t> left, right;
