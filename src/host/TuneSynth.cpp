@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/FluidSynthApi.h"
+
 namespace {
 // SDL_mixer 2.6 gives FluidSynth this gain at the full music volume.
 constexpr float kFullGain = 1.2f;

@@ -5,7 +5,11 @@
 #include <memory>
 #include <span>
 
-#include "host/FluidSynthApi.h"
+class FluidSynthApi;
+// FluidSynth's own types, whose header stays with the sources that call it.
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_player_t;
 
 // SDL_mixer would build a synthesizer and load the soundfont anew for each MIDI tune, and free
 // them when the next is decoded, which costs the memory of a whole soundfont at every switch.
@@ -41,9 +45,9 @@ class TuneSynth {
 
     const char* soundfont_;
     std::unique_ptr<FluidSynthApi> fluid_; // opened on first use
-    fluid_settings_t* settings_ = nullptr;
-    fluid_synth_t* synth_ = nullptr;
-    fluid_player_t* player_ = nullptr;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+    _fluid_player_t* player_ = nullptr;
     int channels_ = 2;
     bool hooked_ = false;
 };
