@@ -1,8 +1,8 @@
 // Peak resident memory (VmHWM) of the real game as a player meets it, with and without its tunes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -97,12 +97,6 @@ BENCHMARK(BM_PeakMemoryWithoutMusic)->Iterations(1)->Unit(benchmark::kSecond)->U
 
 } // namespace
 
-// Without a display the program runs itself again on a virtual one.
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) return RunOnVirtualDisplay(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnADisplay(argc, argv);
 }
