@@ -25,7 +25,7 @@ class TuneSynth {
     TuneSynth(const TuneSynth&) = delete;
     TuneSynth& operator=(const TuneSynth&) = delete;
 
-    // Voices at once: about twice what the busiest built-in tune holds, so that no note is cut
+    // Voices at once: well above what the busiest built-in tune holds, so that no note is cut
     // short, at half the memory of FluidSynth's default of 256.
     static constexpr int POLYPHONY = 128;
 

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -47,12 +48,34 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-// The samples of a raw 16-bit file from the first beyond dither noise, up to kSeconds of stereo.
-std::vector<int16_t> FromFirstSound(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<int16_t> all(bytes.size() / 2);
-    std::memcpy(all.data(), bytes.data(), all.size() * 2);
+// SDL's disk audio driver for the scope: what the device is given goes to a file, at many times
+// real time.
+class DiskAudio {
+  public:
+    // The 16-bit samples written from that byte on.
+    std::vector<int16_t> From(uintmax_t byte) const {
+        std::ifstream in(file_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(byte));
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+    uintmax_t Size() const {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(file_, ec);
+        return ec ? 0 : size;
+    }
+
+  private:
+    TempFolder dir_;
+    const std::string file_ = dir_.File("out.raw");
+    const ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"}, output_{"SDL_DISKAUDIOFILE", file_},
+        delay_{"SDL_DISKAUDIODELAY", "1"};
+};
+
+// kSeconds of stereo from the first sample beyond dither noise.
+std::vector<int16_t> FromFirstSound(const std::vector<int16_t>& all) {
     size_t start = 0;
     while (start < all.size() && std::abs(all[start]) < 64)
         ++start;
@@ -61,20 +84,16 @@ std::vector<int16_t> FromFirstSound(const std::string& file) {
     return {all.begin() + static_cast<std::ptrdiff_t>(start), all.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
-// What the audio device is given while `run` plays, kSeconds from the first sound on, written
-// to a file by SDL's disk driver at many times real time. `run` opens the device, starts the
-// music and returns what stops it and closes the device.
+// What the audio device is given while `run` plays, kSeconds from the first sound on. `run` opens
+// the device, starts the music and returns what stops it and closes the device.
 std::vector<int16_t> Heard(const std::function<std::function<void()>()>& run) {
-    TempFolder dir;
-    const std::string file = dir.File("out.raw");
-    const ScopedEnv driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file),
-        delay("SDL_DISKAUDIODELAY", "1");
+    const DiskAudio disk;
     const std::function<void()> stop = run();
     std::vector<int16_t> heard;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (heard.size() < kSeconds * kRate * 2 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        heard = FromFirstSound(file);
+        heard = FromFirstSound(disk.From(0));
     }
     stop();
     return heard;
@@ -153,6 +172,39 @@ TEST(TuneSynth, EffectsAreHeardOverTheTune) {
     const std::vector<int16_t> laterTune(tune.begin() + 2 * kRate * 2, tune.end());
     const std::vector<int16_t> laterBoth(both.begin() + 2 * kRate * 2, both.end());
     EXPECT_NEAR(RmsDb(laterBoth), RmsDb(laterTune), 1.0);
+}
+
+// Nothing of a tune is left once it is stopped, or once a file takes the music stream back and
+// stops: the device is given pure silence, without even the synthesizer's dither.
+TEST(TuneSynth, StoppedOrReplacedByAFileTheTuneFallsSilent) {
+    const DiskAudio disk;
+    SdlMedia media;
+    std::string reply;
+    const TempFolder dir;
+    MediaFiles::Write(dir.File("tone.wav"), MediaFiles::Wav(300, 440.0, kRate));
+    ASSERT_EQ(media.SendString("Open \"a.mid\" type builtin alias T", reply), 0u);
+    ASSERT_EQ(media.SendString("Open \"" + dir.File("tone.wav") + "\" alias F", reply), 0u);
+    // What the device was given from 200 ms after the steps on, for 300 ms.
+    const auto after = [&](const std::vector<const char*>& steps) {
+        for (const char* step : steps) {
+            EXPECT_EQ(media.SendString(step, reply), 0u) << step;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const uintmax_t from = disk.Size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return disk.From(from);
+    };
+    const std::vector<int16_t> playing = after({"Play T from 0 repeat"});
+    EXPECT_GT(RmsDb(playing), -40.0);
+    for (const auto& steps :
+         {std::vector<const char*>{"Stop T"},
+          std::vector<const char*>{"Play T from 0 repeat", "Play F from 0 notify", "Stop F"}}) {
+        const std::vector<int16_t> heard = after(steps);
+        ASSERT_GT(heard.size(), 1000u) << steps.back();
+        EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [](int16_t s) { return s == 0; }))
+            << steps.back();
+    }
 }
 
 } // namespace
