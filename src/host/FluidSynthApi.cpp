@@ -7,7 +7,7 @@
 
 namespace {
 SharedLibrary& FluidSynth() {
-    static SharedLibrary library(FALKRIM_FLUIDSYNTH_SONAME);
+    static SharedLibrary library(FALKRIM_SONAME_FLUIDSYNTH);
     return library;
 }
 
