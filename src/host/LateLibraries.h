@@ -5,7 +5,7 @@
 
 #include "host/SharedLibrary.h"
 
-// Linked, SDL_mixer, SDL_image, SDL_ttf and fontconfig would bring some thirty-five libraries more
+// Linked, SDL_mixer, SDL_image, SDL_ttf and fontconfig would bring some thirty libraries more
 // (FluidSynth and its sound servers, the picture codecs, the shaper) for the loader to map before
 // main, and the window would show that much later. Instead the game defines each of their
 // functions it calls, with the same name and type, forwarding to the library opened here: the
