@@ -1,9 +1,11 @@
 // Benchmarks of the real window run on a virtual display when there is no display to use.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 // Runs this program again under xvfb-run; returns only when that cannot be done.
@@ -15,4 +17,15 @@ inline int RunOnVirtualDisplay(int argc, char** argv) {
     execvp("xvfb-run", args.data());
     std::perror("xvfb-run");
     return 1;
+}
+
+// The whole main of a benchmark program that needs a display: without one, it runs itself again
+// on a virtual one.
+inline int RunBenchmarksOnADisplay(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr) return RunOnVirtualDisplay(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -131,12 +131,6 @@ BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 } // namespace
 
-// Without a display the program runs itself again on a virtual one.
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) return RunOnVirtualDisplay(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOnADisplay(argc, argv);
 }
