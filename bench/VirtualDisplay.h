@@ -19,8 +19,8 @@ inline int RunOnVirtualDisplay(int argc, char** argv) {
     return 1;
 }
 
-// The main of a benchmark of windows: without a display the program runs itself again on a
-// virtual one.
+// The whole main of a benchmark program that needs a display: without one, it runs itself again
+// on a virtual one.
 inline int RunBenchmarksOnADisplay(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) return RunOnVirtualDisplay(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -64,7 +64,12 @@ BoxPlacer::BoxPlacer(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    watcher_ = std::thread([this, game = info.info.x11.window] { Watch(game); });
+    // SDL shows the box from a forked child. Under the sanitizers a thread that is still setting
+    // up, and so allocating, at the fork can leave the child's allocator locked for good, and the
+    // box never shows; so the box waits for the watcher's first look.
+    std::latch started(1);
+    watcher_ = std::thread([this, &started, game = info.info.x11.window] { Watch(game, started); });
+    started.wait();
 }
 
 BoxPlacer::~BoxPlacer() {
@@ -72,14 +77,16 @@ BoxPlacer::~BoxPlacer() {
     if (watcher_.joinable()) watcher_.join();
 }
 
-void BoxPlacer::Watch(unsigned long gameWindow) {
+void BoxPlacer::Watch(unsigned long gameWindow, std::latch& started) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const auto game = static_cast<xcb_window_t>(gameWindow);
+    const bool watching = !xcb_connection_has_error(c) && Unframed(c, game);
+    if (watching) CentreBox(c, game);
+    started.count_down();
     // SDL may place its box again after showing it, so the box is watched for as long as it is open.
-    if (!xcb_connection_has_error(c) && Unframed(c, game))
-        while (!done_) {
-            CentreBox(c, game);
-            std::this_thread::sleep_for(kPoll);
-        }
+    while (watching && !done_) {
+        std::this_thread::sleep_for(kPoll);
+        CentreBox(c, game);
+    }
     xcb_disconnect(c);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <latch>
 #include <thread>
 
 struct SDL_Window;
@@ -19,8 +20,9 @@ class BoxPlacer {
     BoxPlacer& operator=(const BoxPlacer&) = delete;
 
   private:
-    // Watches on an X connection of its own for the box, moving it whenever it stands elsewhere.
-    void Watch(unsigned long gameWindow);
+    // Watches on an X connection of its own for the box, moving it whenever it stands elsewhere;
+    // counts started down once connected and past its first look.
+    void Watch(unsigned long gameWindow, std::latch& started);
 
     std::atomic<bool> done_{false};
     std::thread watcher_;

@@ -20,6 +20,7 @@
 #include "host/DataFolder.h"
 #include "host/EmbeddedAssets.h"
 #include "host/HostEvents.h"
+#include "host/LateLibraries.h"
 #include "host/ScancodeMap.h"
 #include "host/Surface.h"
 
@@ -110,6 +111,13 @@ SdlHost::SdlHost() : signals_(WakeEventWait) {
         std::string why = SDL_GetError();
         SDL_Quit();
         throw NoDisplay("falkrim could not open its window: " + why);
+    }
+    // What the first frame needs besides the window loads now that the window shows; an install
+    // that lacks a library says so here, as the loader would have, and not in the middle of a game.
+    if (const std::string missing = LateLibraries::Open(); !missing.empty()) {
+        std::fprintf(stderr, "falkrim: %s\n", missing.c_str());
+        MessageBox(missing, "falKRIM", Buttons::Ok, Icon::Error);
+        std::_Exit(127);
     }
     SetIcon(window_);
     media_ = std::make_unique<SdlMedia>();

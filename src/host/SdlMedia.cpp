@@ -65,6 +65,7 @@ SdlMedia::~SdlMedia() {
     if (!audio_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    tunes_.Stop();
     for (auto& [number, track] : tracks_)
         if (track.music) Mix_FreeMusic(track.music);
     if (sound_) Mix_FreeChunk(sound_);
@@ -86,23 +87,14 @@ bool SdlMedia::PlaySound(const std::vector<uint8_t>& image, uint32_t flags) {
     return Mix_PlayChannel(kEffectChannel, sound_, (flags & SND_LOOP) ? -1 : 0) == kEffectChannel;
 }
 
-_Mix_Music* SdlMedia::Find(int track) {
+const SdlMedia::Track* SdlMedia::Find(int track) const {
     const auto found = tracks_.find(track);
-    if (found == tracks_.end()) return nullptr;
-    Track& t = found->second;
-    if (!t.music && audio_ && !t.image.empty()) {
-        // Each MIDI track holds a synthesizer and the soundfont's samples; one decoded tune from
-        // memory at a time keeps the game's memory to that of one.
-        for (auto& [number, other] : tracks_)
-            if (number != track && !other.image.empty() && other.music) {
-                if (started_ == number) started_ = 0;
-                Mix_FreeMusic(other.music);
-                other.music = nullptr;
-            }
-        SDL_RWops* rw = SDL_RWFromConstMem(t.image.data(), static_cast<int>(t.image.size()));
-        t.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-    }
-    return t.music;
+    return found == tracks_.end() ? nullptr : &found->second;
+}
+
+bool SdlMedia::BuiltIn(int track) const {
+    const Track* t = Find(track);
+    return t && !t->image.empty();
 }
 
 uint32_t SdlMedia::OpenTrack(const std::string& path, int& track) {
@@ -123,43 +115,55 @@ uint32_t SdlMedia::OpenTrack(std::span<const unsigned char> image, const std::st
 }
 
 uint32_t SdlMedia::StartTrack(int track, int32_t fromMs, bool repeat) {
-    Mix_Music* music = Find(track);
-    if (!music) return audio_ ? ERR_PLAY_FAILED : ERR_NONE;
-    if (Mix_PlayMusic(music, repeat ? -1 : 0) != 0) return ERR_PLAY_FAILED;
+    const Track* t = Find(track);
+    if (!audio_) return ERR_NONE;
+    if (!t) return ERR_PLAY_FAILED;
+    if (!t->image.empty()) {
+        if (!tunes_.Play(t->image, repeat)) return ERR_PLAY_FAILED;
+        started_ = track;
+        return ERR_NONE;
+    }
+    tunes_.Stop();
+    if (!t->music || Mix_PlayMusic(t->music, repeat ? -1 : 0) != 0) return ERR_PLAY_FAILED;
     started_ = track;
     if (fromMs > 0) Mix_SetMusicPosition(fromMs / 1000.0);
     return ERR_NONE;
 }
 
 void SdlMedia::StopTrack(int track) {
-    if (TrackPlaying(track)) Mix_HaltMusic();
+    if (!TrackPlaying(track)) return;
+    if (BuiltIn(track))
+        tunes_.Stop();
+    else
+        Mix_HaltMusic();
 }
 
 void SdlMedia::CloseTrack(int track) {
-    const auto found = tracks_.find(track);
-    if (found == tracks_.end()) return;
-    if (Mix_Music* music = found->second.music) {
-        if (started_ == track) {
-            Mix_HaltMusic();
-            started_ = 0;
-        }
-        Mix_FreeMusic(music);
+    const Track* t = Find(track);
+    if (!t) return;
+    if (audio_ && started_ == track) {
+        if (t->music) Mix_HaltMusic();
+        if (BuiltIn(track)) tunes_.Stop();
+        started_ = 0;
     }
-    tracks_.erase(found);
+    if (t->music) Mix_FreeMusic(t->music);
+    tracks_.erase(track);
 }
 
 bool SdlMedia::TrackPlaying(int track) {
-    return audio_ && track == started_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    if (!audio_ || track != started_) return false;
+    return BuiltIn(track) ? tunes_.Playing() : Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
+// FluidSynth tells neither position nor length, under SDL_mixer as on the tune synthesizer: a
+// built-in tune answers 0 for both.
 int32_t SdlMedia::TrackPositionMs(int track) {
-    if (!TrackPlaying(track)) return 0;
-    Mix_Music* music = Find(track);
-    if (!music) return 0;
-    return Milliseconds(Mix_GetMusicPosition(music));
+    const Track* t = Find(track);
+    if (!t || !t->music || !TrackPlaying(track)) return 0;
+    return Milliseconds(Mix_GetMusicPosition(t->music));
 }
 
 int32_t SdlMedia::TrackLengthMs(int track) {
-    Mix_Music* music = Find(track);
-    return music ? Milliseconds(Mix_MusicDuration(music)) : 0;
+    const Track* t = Find(track);
+    return t && t->music ? Milliseconds(Mix_MusicDuration(t->music)) : 0;
 }

@@ -5,15 +5,15 @@
 #include <span>
 
 #include "host/MediaCommands.h"
+#include "host/TuneSynth.h"
 
 struct _Mix_Music;
 struct Mix_Chunk;
 
 // Music plays on SDL_mixer's one music stream, MIDI through FluidSynth with the General MIDI
 // soundfont of the system; sound effects play on mixer channel 0. A track opened from bytes in
-// memory (a built-in tune) is decoded when it is first played, so that opening it costs nothing:
-// every MIDI track brings a synthesizer of its own, so only the tune decoded last is kept.
-// Without a working audio
+// memory (a built-in tune) costs nothing until it is played, and then plays on the one
+// synthesizer that all of them share (TuneSynth). Without a working audio
 // device the layer says so in one line on standard error and stays silent: commands succeed,
 // nothing plays, the mode is always "stopped".
 class SdlMedia : public MediaCommands {
@@ -42,15 +42,18 @@ class SdlMedia : public MediaCommands {
 
   private:
     struct Track {
-        _Mix_Music* music = nullptr;            // null while silent or not yet decoded
-        std::span<const unsigned char> image{}; // the bytes of a track opened from memory
+        _Mix_Music* music = nullptr;            // a file's, null while silent
+        std::span<const unsigned char> image{}; // the bytes of a built-in tune
     };
 
-    // The track's music, decoded now if it was opened from memory; null when there is none.
-    _Mix_Music* Find(int track);
+    // The track, or null when there is none by that number.
+    const Track* Find(int track) const;
+    // Whether the track was opened from memory and plays on the tune synthesizer.
+    bool BuiltIn(int track) const;
 
     bool audio_ = false;
     std::map<int, Track> tracks_;
+    TuneSynth tunes_{SOUNDFONT};
     int nextTrack_ = 1;
     int started_ = 0;            // the track last started on the music stream
     Mix_Chunk* sound_ = nullptr; // the effect on channel 0

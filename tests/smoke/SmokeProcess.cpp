@@ -4,7 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,12 @@ namespace {
 
 bool RunQuietly(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Lays an empty file over this one for the calling process and those it starts, no other.
+bool Cover(const fs::path& file) {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("/dev/null", file.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
 } // namespace
@@ -85,8 +93,13 @@ bool SmokeProcess::StartWith(const std::vector<std::string>& arguments) {
     return Launch({}, {}, false, arguments);
 }
 
+bool SmokeProcess::StartWithout(const std::filesystem::path& library) {
+    return Launch({}, {}, false, {}, library);
+}
+
 bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set,
-                          bool ordinaryUser, const std::vector<std::string>& arguments) {
+                          bool ordinaryUser, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& covered) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -114,6 +127,7 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
         const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
         if (ordinaryUser && !BecomeOrdinaryUser()) _exit(126);
+        if (!covered.empty() && !Cover(covered)) _exit(126);
         execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }

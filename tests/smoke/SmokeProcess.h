@@ -32,6 +32,9 @@ class SmokeProcess {
     bool StartAsOrdinaryUser();
     // Starts the game with these command-line arguments.
     bool StartWith(const std::vector<std::string>& arguments);
+    // Starts the game with this file (a shared library) unreadable as one: in a mount namespace of
+    // the game's own, an empty file lies over it. Superuser only; the start fails otherwise.
+    bool StartWithout(const std::filesystem::path& library);
     const std::filesystem::path& Folder() const { return dir_; }
 
     Display* display() const { return display_; }
@@ -75,7 +78,7 @@ class SmokeProcess {
   private:
     std::optional<Window> Lookup(const char* title, std::optional<Window> notThis = {});
     bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set, bool ordinaryUser,
-                const std::vector<std::string>& arguments = {});
+                const std::vector<std::string>& arguments = {}, const std::filesystem::path& covered = {});
 
     TempFolder folder_;
     std::filesystem::path dir_ = folder_.Dir();

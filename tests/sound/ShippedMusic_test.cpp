@@ -18,6 +18,7 @@
 #include "base/G_Basic.h"
 #include "host/EmbeddedAssets.h"
 #include "host/SdlMedia.h"
+#include "host/TuneSynth.h"
 #include "host/VirtualHost.h"
 #include "lib/MidiFile.h"
 #include "sound/SoundArchive.h"
@@ -87,13 +88,15 @@ Sound ReadWave(const std::vector<uint8_t>& d) {
     return s;
 }
 
-// SDL_mixer hands FluidSynth a gain of 1.2 at full music volume (FluidSynth's own default is 0.2).
-Sound Render(const TempFolder& dir, int slot, int passes) {
+// As the game's tune synthesizer plays it: the gain SDL_mixer hands FluidSynth at full music volume
+// (FluidSynth's own default is 0.2), and the synthesizer's polyphony unless another is given.
+Sound Render(const TempFolder& dir, int slot, int passes, int polyphony = TuneSynth::POLYPHONY) {
     const std::string name = clsBGM::BuiltInTune(slot);
     const auto bytes = EmbeddedAssets::Find(name);
     MediaFiles::Write(dir.File(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     std::string command =
-        "fluidsynth -n -i -q -g 1.2 -r 44100 -F \"" + dir.File(name + ".wav") + "\" " + SdlMedia::SOUNDFONT;
+        "fluidsynth -n -i -q -g 1.2 -r 44100 -o synth.polyphony=" + std::to_string(polyphony) + " -F \"" +
+        dir.File(name + ".wav") + "\" " + SdlMedia::SOUNDFONT;
     for (int i = 0; i < passes; ++i)
         command += " \"" + dir.File(name) + "\"";
     EXPECT_EQ(std::system((command + " > /dev/null 2>&1").c_str()), 0) << command;
@@ -180,6 +183,19 @@ TEST(ShippedMusic, RenderedTunesAreLevelAndLoopWithoutAGap) {
     }
     const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LE(*loudest - *quietest, 3.0);
+}
+
+// The tune synthesizer's smaller polyphony cuts no note short: every tune sounds exactly as with
+// FluidSynth's default number of voices.
+TEST(ShippedMusic, NoNoteIsCutShortByTheTuneSynthesizersPolyphony) {
+    const TempFolder dir;
+    for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) {
+        SCOPED_TRACE(clsBGM::BuiltInTune(slot));
+        const Sound fewer = Render(dir, slot, 1);
+        const Sound many = Render(dir, slot, 1, 256);
+        ASSERT_FALSE(fewer.samples.empty());
+        EXPECT_TRUE(fewer.samples == many.samples);
+    }
 }
 
 } // namespace
