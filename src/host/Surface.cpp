@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -161,6 +162,12 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         DrawnWhole();
     }
     return *this;
+}
+
+void Surface::Drawn(int x, int y, int w, int h) {
+    static std::atomic<uint64_t> draws{0};
+    lastDraw_ = draws.fetch_add(1, std::memory_order_relaxed) + 1;
+    changed_.Add({x, y, w, h});
 }
 
 void Surface::DrawnWhole() {

@@ -69,6 +69,9 @@ class Surface {
     // one may be shown.
     std::span<const ChangedArea::Rect> Changes() const { return changed_.Rects(); }
     void ChangesShown() const { changed_.Clear(); }
+    // The stamp of the latest draw on this surface, unique among the draws on all surfaces: while
+    // it stays the same, nothing has drawn on the surface.
+    uint64_t LastDraw() const { return lastDraw_; }
 
   private:
     friend class SdlHost;
@@ -81,9 +84,10 @@ class Surface {
     static void DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bottom);
     uint32_t* Row(int y) const;
     // Notes a rectangle drawn on, clipped to the surface already.
-    void Drawn(int x, int y, int w, int h) { changed_.Add({x, y, w, h}); }
+    void Drawn(int x, int y, int w, int h);
     void DrawnWhole();
 
     SDL_Surface* surface_ = nullptr;
     mutable ChangedArea changed_;
+    uint64_t lastDraw_ = 0;
 };

@@ -70,12 +70,20 @@ void clsField::PaintRandomWall() {
     sp_->PaintWall();
 }
 
+// In play, a well painted again with nothing drawn on the back buffer since gets only its changed
+// cells; the demo's blinking line may lie over its well, which is painted whole every time.
 void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     const PlayerField& well = players_.at(static_cast<size_t>(pIdx));
-    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, well.FieldX, well.FieldY, well.FieldW, well.FieldH);
     // Outside the battle everything after the well box belongs to the first player.
     const int32_t p = playMode_ == PLAYMODE_2PLAY ? pIdx : 0;
-    maps_[static_cast<size_t>(p)].PaintMap(clsCount);
+    clsMap& map = maps_[static_cast<size_t>(p)];
+    if (playMode_ != PLAYMODE_DEMO && paintedWell_ == pIdx && sp_->BackLastDraw() == paintedAt_) {
+        map.PaintMapChanges(clsCount);
+    } else {
+        sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, well.FieldX, well.FieldY, well.FieldW, well.FieldH);
+        map.PaintMap(clsCount);
+    }
+    paintedWell_ = pIdx;
     if (playMode_ == PLAYMODE_DEMO) {
         // Shown six counts out of eight once the demo has run a while, so that it blinks.
         if (clsCount > 40 && clsCount % 8 >= 2)
@@ -97,6 +105,7 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
         PaintMissionPanel(*sp_, *score_, lineGoal_, pf.PanelX, pf.PanelY);
     else
         PaintEndlessPanel(*sp_, *score_, pf.PanelX, pf.PanelY);
+    paintedAt_ = sp_->BackLastDraw();
     sp_->Flip();
 }
 
