@@ -177,8 +177,8 @@ TEST_F(FieldPaintTest, ThePauseShowsTheWallpaperAndTheBlinkingWord) {
 
 // A well painted again with nothing else drawn since gets only its changes; every cell must show
 // its block or the dark fill, in the window too, and the whole picture what a paint from scratch
-// shows: through moves, changed rows, the pause's wallpaper over the well and the battle's two
-// wells taking turns.
+// shows: through moves, changed rows, a new NEXT piece, new numbers on the panel, the pause's
+// wallpaper over the well and the battle's two wells taking turns.
 TEST_F(FieldPaintTest, AWellPaintedAgainShowsWhatAPaintFromScratchShows) {
     const auto showsGrid = [&](const clsMap& map) {
         for (int32_t row = 1; row <= map.FHeight(); ++row)
@@ -210,6 +210,8 @@ TEST_F(FieldPaintTest, AWellPaintedAgainShowsWhatAPaintFromScratchShows) {
             field.MoveNowBlock(p, kMoves[random() % kMoves.size()]);
             map.Grid(1 + static_cast<int32_t>(random() % static_cast<uint32_t>(map.FWidth())),
                      1 + static_cast<int32_t>(random() % 4)) = static_cast<int32_t>(random() % 9);
+            if (step % 5 == 1) field.Players(p).NextType = static_cast<int32_t>(random() % 7);
+            if (step % 7 == 3) mode == clsField::PLAYMODE_2PLAY ? score.Game2p(p, 1) : score.GameAdd(1, 2);
             if (step == 20) field.PaintPause(true);
             field.PaintField(p, 0);
             EXPECT_TRUE(showsGrid(map));
