@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
     }
     try {
         ModuleMain program(*host);
-        return options.Watch() ? program.Watch(*options.Watch()) : program.Main();
+        if (options.Watch()) return program.Watch(*options.Watch());
+        if (options.HostPort()) return program.HostBattle(*options.HostPort());
+        if (options.JoinAddress()) return program.JoinBattle(*options.JoinAddress());
+        return program.Main();
     } catch (const std::exception& e) {
         // Something the game cannot do without is missing (its font, say): say what, also to a
         // player who started it from a desktop menu and sees no terminal.

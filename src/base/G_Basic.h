@@ -92,8 +92,10 @@ class G_Basic {
     // Slices of 5 ms from start until ms have passed.
     static void WaitSlices(int32_t start, int32_t ms);
 
-    static inline Host* host_ = nullptr;
-    static inline Catalog catalog_{};
-    static inline int32_t screenState_ = 0;
-    static inline std::mt19937 random_{};
+    // One program to a thread: the game itself has one, and a test may run two whole programs
+    // side by side, each on a thread of its own.
+    static inline thread_local Host* host_ = nullptr;
+    static inline thread_local Catalog catalog_{};
+    static inline thread_local int32_t screenState_ = 0;
+    static inline thread_local std::mt19937 random_{};
 };

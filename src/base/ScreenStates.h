@@ -17,5 +17,10 @@ struct ScreenStates {
     static constexpr int32_t STATE_SETUP_A = 9;
     static constexpr int32_t STATE_SETUP_B = 10;
     static constexpr int32_t STATE_SETUP_2P = 11;
+    // The network battle: hosting, the join screen, connecting, and its own setup screen.
+    static constexpr int32_t STATE_NET_HOST = 12;
+    static constexpr int32_t STATE_NET_JOIN = 13;
+    static constexpr int32_t STATE_NET_CONNECT = 14;
+    static constexpr int32_t STATE_NET_SETUP = 15;
     static constexpr int32_t STATE_KEYCONFIG = 99;
 };

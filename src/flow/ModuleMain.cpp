@@ -2,6 +2,7 @@
 #include "flow/ModuleMain.h"
 
 #include "base/G_Basic.h"
+#include "flow/LobbyScreens.h"
 #include "flow/WindowClosed.h"
 #include "flow/clsPlayer.h"
 #include "host/Host.h"
@@ -16,12 +17,34 @@ ModuleMain::~ModuleMain() {
 }
 
 int ModuleMain::Main() {
+    return Run([this] { StartObjects(); });
+}
+
+int ModuleMain::HostBattle(uint16_t port) {
+    return Run([this, port] {
+        CreateObjects();
+        player_->Lobby().OpenHost(port);
+        player_->PlayMain();
+    });
+}
+
+int ModuleMain::JoinBattle(const std::string& address) {
+    return Run([this, address] {
+        CreateObjects();
+        // An address that cannot be reached leaves the player on the 2P-Battle setup screen.
+        G_Basic::SetScreenState(clsPlayer::STATE_SETUP_2P);
+        player_->Lobby().Connect(address);
+        player_->PlayMain();
+    });
+}
+
+int ModuleMain::Run(const std::function<void()>& open) {
     G_Basic::BeginTimerPeriod();
     G_Basic::Randomize();
     try {
         form_.Show();
         G_Basic::DoEvents();
-        StartObjects();
+        open();
         // From here the program is driven by window events alone.
         for (;;)
             G_Basic::host().WaitEvents();

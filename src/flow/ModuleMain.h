@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "base/G_Basic.h"
 #include "flow/FormMain.h"
@@ -20,6 +22,10 @@ class ModuleMain {
 
     // Runs the program until its window closes; returns the exit status.
     int Main();
+    // The same, opening on a network battle instead of the demo: hosting on a port (0: the Port
+    // setting), or connecting to HOST[:PORT].
+    int HostBattle(uint16_t port);
+    int JoinBattle(const std::string& address);
     // Shows one replay in the window, then ends; returns the exit status.
     int Watch(const ReplayFile& replay);
     // The program-wide objects, and then the demo.
@@ -32,6 +38,8 @@ class ModuleMain {
     clsPlayer* Player() const { return player_.get(); }
 
   private:
+    // Main with what opens the program once its objects exist.
+    int Run(const std::function<void()>& open);
     int16_t PadKey(int player, Host::PadCommand command) const;
 
     // The host is handed out from here for as long as the program runs.

@@ -33,8 +33,10 @@ void NetworkOpponent::SendRows(int32_t lines) {
         session_.SendRows(kRowsSent[lines]);
 }
 
+// No more rows are owed than a well holds, as in the battle at one keyboard: the rest would lift
+// the stack out of the grid.
 int32_t NetworkOpponent::TakeRows() {
-    return session_.TakeRows();
+    return std::min(session_.TakeRows(), clsScore::kMaxLineUps);
 }
 
 bool NetworkOpponent::ReportGoal() {

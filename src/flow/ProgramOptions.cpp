@@ -2,6 +2,7 @@
 #include "flow/ProgramOptions.h"
 
 #include "flow/ReplayCheck.h"
+#include "net/BattleAddress.h"
 
 ProgramOptions::ProgramOptions()
     : commandLine_(
@@ -27,6 +28,10 @@ ProgramOptions::ProgramOptions()
                    watch_ = std::move(decoded.replay);
                    return std::nullopt;
                }},
+              {"--host", "[PORT]", "host a network battle on UDP port PORT (26026 unless set)",
+               [this](const std::string& port) { return HostOn(port); }},
+              {"--join", "HOST[:PORT]", "join the network battle hosted at HOST",
+               [this](const std::string& address) { return JoinAt(address); }},
               {"--verify-replay", "FILE",
                "play a recorded game headless and check its result (exit 0 match, 1 not, 2 unreadable)",
                [this](const std::string& path) { return ReplayCheck::Verify(path, *out_, *err_); }},
@@ -37,6 +42,27 @@ std::optional<int> ProgramOptions::Read(const std::vector<std::string>& argument
     out_ = &out;
     err_ = &err;
     return commandLine_.Read(arguments, err);
+}
+
+std::optional<int> ProgramOptions::Refuse(const std::string& why) {
+    *err_ << "falkrim: " << why << "\n" << commandLine_.Usage();
+    return CommandLine::USAGE_ERROR;
+}
+
+// No port after --host hosts on the one set (0).
+std::optional<int> ProgramOptions::HostOn(const std::string& port) {
+    if (join_) return Refuse("--host and --join do not go together");
+    const std::optional<uint16_t> parsed = BattleAddress::ParsePort(port);
+    if (!port.empty() && !parsed) return Refuse("'" + port + "' is no port (1 to 65535)");
+    host_ = parsed.value_or(0);
+    return std::nullopt;
+}
+
+std::optional<int> ProgramOptions::JoinAt(const std::string& address) {
+    if (host_) return Refuse("--host and --join do not go together");
+    if (!BattleAddress::Parse(address)) return Refuse("'" + address + "' is no address (HOST or HOST:PORT)");
+    join_ = address;
+    return std::nullopt;
 }
 
 std::string ProgramOptions::Version() {

@@ -1,6 +1,7 @@
 // What the command line asks of this run: the table of the program's options.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,10 +22,21 @@ class ProgramOptions {
     static std::string Version();
     // The recorded game that --replay asked to watch instead of the demo, if any.
     std::optional<ReplayFile>& Watch() { return watch_; }
+    // The port --host asked to host a network battle on (0: the one set), and the HOST[:PORT]
+    // --join asked to join.
+    const std::optional<uint16_t>& HostPort() const { return host_; }
+    const std::optional<std::string>& JoinAddress() const { return join_; }
 
   private:
+    std::optional<int> HostOn(const std::string& port);
+    std::optional<int> JoinAt(const std::string& address);
+    // A mistake on the command line that the table cannot see.
+    std::optional<int> Refuse(const std::string& why);
+
     std::ostream* out_ = nullptr;
     std::ostream* err_ = nullptr;
     std::optional<ReplayFile> watch_;
+    std::optional<uint16_t> host_;
+    std::optional<std::string> join_;
     CommandLine commandLine_;
 };

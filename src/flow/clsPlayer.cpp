@@ -10,6 +10,7 @@
 
 #include "base/G_Basic.h"
 #include "flow/BattleTexts.h"
+#include "flow/LobbyScreens.h"
 #include "flow/NetworkOpponent.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
@@ -34,6 +35,7 @@ clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(s
     require_ = std::make_unique<clsRequire>();
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
     loop_ = std::make_unique<PlayLoop>(*field_, *score_, *bgm_, scorePath_);
+    lobby_ = std::make_unique<LobbyScreens>(*this, *field_, *require_, *score_, *bgm_);
     for (int32_t p = 0; p < 2; ++p) {
         auto& opponent = opponents_[static_cast<size_t>(p)];
         opponent = std::make_unique<LocalOpponent>(*score_, p);
@@ -49,6 +51,7 @@ void clsPlayer::ClassSP(clsSP* sp) {
 
 void clsPlayer::classKEY(clsKeyCtrl* key) {
     key_ = key;
+    lobby_->ClassKey(key);
     for (int32_t p = 0; p < 2; ++p)
         heldKeys_[static_cast<size_t>(p)] = std::make_unique<HeldKeySource>(*key, p);
     recorder_ = std::make_unique<ReplayRecorder>(hostClock_, *heldKeys_[0], *heldKeys_[1]);
@@ -69,6 +72,9 @@ void clsPlayer::NetworkBattle(BattleSession* session) {
 
 void clsPlayer::ClsTerminate() {
     if (bgm_) bgm_->ClsTerminate();
+    // The other side is told that this one is gone.
+    if (lobby_) lobby_->Leave();
+    lobby_.reset();
     // The loop and its seams hold on to the objects below.
     loop_.reset();
     network_.reset();
@@ -107,6 +113,12 @@ void clsPlayer::PlayMain() {
     case STATE_KEYCONFIG:
         ShowKeyConfig();
         break;
+    case STATE_NET_HOST:
+    case STATE_NET_JOIN:
+    case STATE_NET_CONNECT:
+    case STATE_NET_SETUP:
+        lobby_->Run();
+        break;
     default:
         break;
     }
@@ -144,6 +156,12 @@ void clsPlayer::KeyPush(int16_t KeyCode, bool UpDown) {
         break;
     case STATE_KEYCONFIG:
         KeyConfig(KeyCode);
+        break;
+    case STATE_NET_HOST:
+    case STATE_NET_JOIN:
+    case STATE_NET_CONNECT:
+    case STATE_NET_SETUP:
+        lobby_->Key(KeyCode);
         break;
     default:
         break;
@@ -186,6 +204,7 @@ void clsPlayer::PlayGame() {
         // The other side is gone: say why and go back to the battle's setup, no win counted.
         G_Basic::MsgBox(BattleTexts::Ended(*session_), BattleTexts::Caption(), Host::Buttons::Ok,
                         Host::Icon::Warning);
+        lobby_->Leave();
         G_Basic::SetScreenState(STATE_SETUP_2P);
     } else if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
         // Back to the mission setup, its cursor on the first section.
@@ -258,6 +277,10 @@ void clsPlayer::KeepReplay(const ReplayFile& replay) const {
 }
 
 GameSetup clsPlayer::ChosenSetup() const {
+    return network_ ? lobby_->BattleSetup(LocalSetup()) : LocalSetup();
+}
+
+GameSetup clsPlayer::LocalSetup() const {
     GameSetup setup{.GameType = gameType_,
                     .Mode = require_->CurMode(),
                     .Line = require_->CurLine(),

@@ -22,6 +22,7 @@ class clsScore;
 class clsSP;
 class BattleSession;
 class HeldKeySource;
+class LobbyScreens;
 class LocalOpponent;
 class NetworkOpponent;
 class ReplayGame;
@@ -82,6 +83,8 @@ class clsPlayer : public ScreenStates {
     // Battles against another computer through this session (not owned), until it is null
     // again: well 0 is played here and well 1 shows the other side's.
     void NetworkBattle(BattleSession* session);
+    // The network battle's screens, where the command line may open them.
+    LobbyScreens& Lobby() const { return *lobby_; }
 
     // Milliseconds per gravity row at a level.
     static int32_t FallInterval(int32_t level) { return PlayLoop::FallInterval(level); }
@@ -108,8 +111,10 @@ class clsPlayer : public ScreenStates {
     // Leaving the key configuration puts the title cursor on its item.
     void BackToTitleFromKeyConfig();
 
-    // The choices of the setup selection for the game about to start.
+    // The choices of the setup selection for the game about to start; a network battle's are
+    // those of its own setup screen.
     GameSetup ChosenSetup() const;
+    GameSetup LocalSetup() const;
     // Shows a replay; true when a key left it early.
     bool Watch(const ReplayFile& replay);
     // The replay the demo shows between its rounds of letters, if there is one.
@@ -132,6 +137,7 @@ class clsPlayer : public ScreenStates {
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
     BattleSession* session_ = nullptr;
     std::unique_ptr<NetworkOpponent> network_;
+    std::unique_ptr<LobbyScreens> lobby_;
     // Every game is recorded on its way from the keyboard and the host's clock to the loop.
     HostPassClock hostClock_;
     std::unique_ptr<ReplayRecorder> recorder_;

@@ -1,6 +1,7 @@
 // clsPlayer: what a key press does on the demo, the menus, the tally, the result and the key configuration
 // screen.
 #include "base/G_Basic.h"
+#include "flow/LobbyScreens.h"
 #include "flow/clsPlayer.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
@@ -91,9 +92,11 @@ void clsPlayer::KeyTally(int16_t KeyCode) {
     if (Translate(*key_, KeyCode).Confirms()) G_Basic::SetScreenState(STATE_RESULT);
 }
 
-// Back to the setup screen of the game just played, every cursor on its first section.
+// Back to the setup screen of the game just played, every cursor on its first section; the
+// result's own loop draws the network battle's.
 void clsPlayer::KeyResult(int16_t KeyCode) {
     if (!Translate(*key_, KeyCode).Confirms()) return;
+    if (network_ && lobby_->Connected()) return lobby_->Rematch();
     if (gameType_ >= clsRequire::GAME_TYPE_A && gameType_ <= clsRequire::GAME_2P)
         G_Basic::SetScreenState(STATE_SETUP_A + gameType_ - clsRequire::GAME_TYPE_A);
     require_->SetGameRequire(*score_);
@@ -122,6 +125,16 @@ void clsPlayer::KeySetup(int16_t KeyCode) {
     // A key of the key map keeps its meaning.
     if (!battle && (KeyCode == kKeyF5 || KeyCode == kKeyF6) && !Mapped(*key_, KeyCode)) {
         WatchFromSetup(KeyCode == kKeyF5);
+        return;
+    }
+    if (battle && (KeyCode == LobbyScreens::KEY_HOST || KeyCode == LobbyScreens::KEY_JOIN) &&
+        !Mapped(*key_, KeyCode)) {
+        bgm_->PlaySound(clsBGM::SOUND_ENTER);
+        if (KeyCode == LobbyScreens::KEY_HOST)
+            lobby_->OpenHost(0);
+        else
+            lobby_->OpenJoin();
+        PlayMain();
         return;
     }
 

@@ -1,5 +1,6 @@
 // clsPlayer: what PlayMain draws or runs in each screen state: the demo, the menus and the result tally.
 #include "base/G_Basic.h"
+#include "flow/LobbyScreens.h"
 #include "flow/clsPlayer.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
@@ -104,12 +105,15 @@ void clsPlayer::RunTally() {
     PlayMain();
 }
 
-// After a battle the last play screen stays.
+// After a battle the last play screen stays; across the network the connection is kept up
+// meanwhile.
 void clsPlayer::ShowResult() {
     if (gameType_ == clsRequire::GAME_TYPE_A)
         field_->PaintScoreA(kResultStep);
     else if (gameType_ == clsRequire::GAME_TYPE_B)
         field_->PaintScoreB(kResultStep, 0);
+    else if (network_ && lobby_->Connected())
+        lobby_->HoldResult();
 }
 
 // States 9, 10 and 11 are the setup screens of game types 1, 2 and 3. Their painters read the

@@ -25,7 +25,8 @@ class MemoryLink : public NetLink {
     }
     Status State() override {
         if (reason_ == Reason::None && wire_.ClosedBy(1 - side_)) reason_ = Reason::PeerLeft;
-        return reason_ == Reason::None ? Status::Connected : Status::Closed;
+        if (reason_ != Reason::None) return Status::Closed;
+        return wire_.BothEndsOut() ? Status::Connected : Status::Connecting;
     }
     Reason Why() const override { return reason_; }
     void Close() override {
@@ -48,6 +49,7 @@ MemoryWire::MemoryWire(Clock clock, Conditions conditions, uint32_t seed)
     : clock_(std::move(clock)), conditions_(conditions), random_(seed) {}
 
 std::unique_ptr<NetLink> MemoryWire::End(int side) {
+    handedOut_[static_cast<size_t>(side)] = true;
     return std::make_unique<MemoryLink>(*this, side);
 }
 

@@ -28,8 +28,10 @@ class MemoryWire {
 
     MemoryWire(Clock clock, Conditions conditions, uint32_t seed = 26);
 
-    // The end of side 0 or 1; each is handed out once and starts connected.
+    // The end of side 0 or 1; each is handed out once. An end is connecting until the other has
+    // been handed out too, as a hosting game's link is until a guest comes.
     std::unique_ptr<NetLink> End(int side);
+    bool BothEndsOut() const { return handedOut_[0] && handedOut_[1]; }
     void SetConditions(Conditions conditions) { conditions_ = conditions; }
     void Cut() { cut_ = true; }
 
@@ -52,6 +54,7 @@ class MemoryWire {
     Conditions conditions_;
     std::mt19937 random_;
     bool cut_ = false;
+    std::array<bool, 2> handedOut_{};
     std::array<std::deque<Datagram>, 2> inFlight_;
     std::array<int32_t, 2> lastArrival_{};
     // When each side's goodbye reaches the other; empty while it has not said it.

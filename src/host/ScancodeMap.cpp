@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::pair<SDL_Scancode, int16_t> kSpecialKeys[] = {
+    {SDL_SCANCODE_BACKSPACE, 8},
     {SDL_SCANCODE_RETURN, 13},
     {SDL_SCANCODE_KP_ENTER, 13},
     {SDL_SCANCODE_PAUSE, 19},
@@ -31,6 +32,10 @@ constexpr std::pair<SDL_Scancode, int16_t> kSpecialKeys[] = {
     {SDL_SCANCODE_KP_PERIOD, 110},
     {SDL_SCANCODE_KP_DIVIDE, 111},
     {SDL_SCANCODE_F2, 113},
+    {SDL_SCANCODE_F3, 114},
+    {SDL_SCANCODE_F4, 115},
+    {SDL_SCANCODE_F5, 116},
+    {SDL_SCANCODE_F6, 117},
     {SDL_SCANCODE_SEMICOLON, 186},
     {SDL_SCANCODE_EQUALS, 187},
     {SDL_SCANCODE_COMMA, 188},

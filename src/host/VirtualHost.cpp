@@ -1,6 +1,8 @@
 // Virtual time and a scripted window for tests.
 #include "host/VirtualHost.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -9,7 +11,11 @@
 VirtualHost::VirtualHost(std::string programFolder, uint32_t seed)
     : folder_(std::move(programFolder)), seed_(seed) {}
 
-VirtualHost::~VirtualHost() = default;
+// SDL keeps an error buffer for each thread that used it and frees it itself only on threads of
+// its own; a test may run a whole program on a thread of the test's.
+VirtualHost::~VirtualHost() {
+    SDL_TLSCleanup();
+}
 
 void VirtualHost::Schedule(int32_t time, std::function<void()> deliver) {
     auto at = std::upper_bound(script_.begin(), script_.end(), time,
@@ -64,7 +70,12 @@ void VirtualHost::QueueClose() {
 
 void VirtualHost::Sleep(int32_t ms) {
     ++sleepCalls_;
-    if (ms > 0) now_ += ms;
+    if (ms > 0) MoveTo(now_ + ms);
+}
+
+void VirtualHost::MoveTo(int32_t time) {
+    now_ = time;
+    if (clockGate_) clockGate_(now_);
 }
 
 bool VirtualHost::DeliverDue() {
@@ -94,7 +105,7 @@ void VirtualHost::WaitEvents() {
         if (Events()) Events()->CloseRequested();
         return;
     }
-    now_ = std::max(now_, script_.front().time);
+    if (script_.front().time - now_ > 0) MoveTo(script_.front().time);
     DoEvents();
 }
 
@@ -103,7 +114,7 @@ void VirtualHost::WaitEventUntil(int32_t time) {
     ++sleepCalls_;
     int32_t wake = time - timeLimit_ > 0 ? timeLimit_ : time;
     if (!script_.empty() && wake - script_.front().time > 0) wake = script_.front().time;
-    if (wake - now_ > 0) now_ = wake;
+    if (wake - now_ > 0) MoveTo(wake);
 }
 
 Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,

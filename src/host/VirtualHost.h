@@ -48,6 +48,10 @@ class VirtualHost : public Host {
     // In place of an answer: the window is closed while that box is open.
     void QueueClose();
     void SetTimeLimit(int32_t time) { timeLimit_ = time; }
+    // Called with the new time whenever the clock moves on, before anything happens at it: two
+    // programs in one test keep one virtual time through it.
+    using ClockGate = std::function<void(int32_t now)>;
+    void SetClockGate(ClockGate gate) { clockGate_ = std::move(gate); }
 
     // What the game did.
     const std::vector<Box>& Boxes() const { return boxes_; }
@@ -114,6 +118,7 @@ class VirtualHost : public Host {
 
     void Schedule(int32_t time, std::function<void()> deliver);
     void Spoil();
+    void MoveTo(int32_t time);
     bool DeliverDue();
 
     std::string folder_;
@@ -135,5 +140,6 @@ class VirtualHost : public Host {
     ShownFrame shown_;
     VirtualMedia media_;
     LinkMaker linkMaker_;
+    ClockGate clockGate_;
     std::map<int16_t, std::string> keyNames_;
 };

@@ -13,9 +13,9 @@ std::optional<uint16_t> BattleAddress::ParsePort(const std::string& text) {
     return static_cast<uint16_t>(port);
 }
 
-std::optional<BattleAddress> BattleAddress::Parse(const std::string& text) {
+std::optional<BattleAddress> BattleAddress::Parse(const std::string& text, uint16_t defaultPort) {
     const size_t colon = text.find(':');
-    BattleAddress address{text.substr(0, colon), DEFAULT_PORT};
+    BattleAddress address{text.substr(0, colon), defaultPort};
     const bool printable = std::all_of(address.host.begin(), address.host.end(), [](unsigned char c) {
         return std::isalnum(c) != 0 || c == '.' || c == '-' || c == '_';
     });

@@ -182,6 +182,7 @@ void clsField::PaintSelect2P(const clsRequire& cREQ) {
     // The shared settings stand in the first player's column.
     PaintLinePanel(cREQ.CurIndex(0) == 2, false, cREQ.CurLine(), 40, 228);
     PaintMusicPanel(cREQ.CurIndex(0) == 3, false, cREQ.CurMusic(), 40, 302);
+    PaintNetHint();
     sp_->Flip();
 }
 

@@ -486,6 +486,18 @@ void PlayLoop::NextPiece(int32_t pIdx) {
     G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
 }
 
+// The curtain and the result wait together outlast the silence after which the other computer
+// gives this one up.
+void PlayLoop::Hold(int32_t ms) {
+    if (remotes_[0] == nullptr && remotes_[1] == nullptr) return G_Basic::WaitFor(ms);
+    const int32_t until = Now() + ms;
+    while (Now() < until) {
+        G_Basic::WaitFor(std::min(kRemoteLook, until - Now()));
+        for (RemoteWell* remote : remotes_)
+            if (remote) remote->KeepInTouch(Now());
+    }
+}
+
 void PlayLoop::EndGame() {
     for (KeySource* keys : keys_)
         keys->LockAll(true);
@@ -496,14 +508,14 @@ void PlayLoop::EndGame() {
         for (int32_t row = 1; row <= kCurtainRows; ++row) {
             field_.ExecGameover(loser, row);
             field_.PaintField(loser, 0);
-            G_Basic::WaitFor(kCurtainRow);
+            Hold(kCurtainRow);
         }
     }
     if (gameResult_ != RESULT_ABANDONED) {
         // The battle's last screen stays until Enter: it shows the wins as they now stand, and who won.
         if (setup_.GameType == GameSetup::GAME_2P)
             field_.PaintBattleEnd(gameResult_ == RESULT_WIN_1P ? 0 : 1);
-        G_Basic::WaitFor(kResultWait);
+        Hold(kResultWait);
     }
     for (KeySource* keys : keys_)
         keys->LockAll(false);

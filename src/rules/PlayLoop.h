@@ -88,6 +88,8 @@ class PlayLoop {
     void NextPiece(int32_t pIdx);
     // Ends the game: the curtain, the result wait and the A-Style record.
     void EndGame();
+    // Waits ms, keeping in touch with the wells played elsewhere.
+    void Hold(int32_t ms);
     // Wells in play (2 in the battle) and the A-Style mode choice 0..4.
     int32_t PlayerCount() const;
     int32_t ModeChoice() const;

@@ -17,4 +17,7 @@ class RemoteWell {
     // How the battle stands from the other side: still open, won by one side, or abandoned
     // because the other side is gone (then nobody wins).
     virtual Decision Decided() = 0;
+    // Keeps the other side from taking this one for gone while the end of the battle is shown,
+    // without changing the shown well.
+    virtual void KeepInTouch(int32_t now) = 0;
 };

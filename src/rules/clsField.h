@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/DemoPiece.h"
 #include "rules/PlayerField.h"
@@ -13,6 +15,7 @@
 class clsRequire;
 class clsSP;
 class clsScore;
+struct NetSetupView;
 
 // The play loop and the demo drive the field; the painting members read its state. Player
 // index pIdx is 0 or 1; the second well is used only in the battle.
@@ -102,6 +105,16 @@ class clsField {
     // The one-player setup screens' line naming the keys that watch replays.
     void PaintReplayHint();
 
+    // The network battle's screens (src/render/clsField_lobby.cpp), each ending with a flip:
+    // hosting on a port with this computer's addresses; joining, with the battles found (HOST:PORT),
+    // the one picked (-1: the typed address) and the typed address; connecting to an address; the
+    // network battle's setup.
+    void PaintNetHost(int32_t port, const std::vector<std::string>& addresses);
+    void PaintNetJoin(const std::vector<std::string>& found, int32_t pick, const std::string& typed,
+                      bool searching);
+    void PaintNetConnect(const std::string& address);
+    void PaintNetSetup(const NetSetupView& view);
+
     // Result tallies up to step cnt (0..6), with a flip (src/render/clsField_result.cpp).
     // PaintScoreB shows dropCnt as the drop points at step 5 and returns true when dropCnt has
     // passed the game's drop points, which are then shown instead.
@@ -142,6 +155,10 @@ class clsField {
     void PaintRecordsA(int32_t mode, int32_t highlight);
     void PaintRecordsB(int32_t level, int32_t hazard, int32_t highlight);
     void PaintEmblems(int32_t level);
+    // The 2P-Battle setup screen's line naming the keys that host and join a network battle.
+    void PaintNetHint();
+    // The background of the network screens: the one-player setup's, a title and a key line.
+    void PaintNetBase(std::string_view title, std::string_view keys);
 
     // Both tallies (src/render/clsField_result.cpp): with the price of each clear or without,
     // showing `drops` as the drop points.

@@ -98,6 +98,10 @@ void clsScore::Game2p(int32_t pIdx, int32_t clsLines) {
     opponent->lineUps = AddClamped(opponent->lineUps, sent, kMaxLineUps);
 }
 
+void clsScore::WinNum2P(int32_t pIdx, int32_t wins) {
+    if (Battler* b = battler(pIdx)) b->wins = std::max(0, wins);
+}
+
 void clsScore::Game2pWinner(int32_t pIdx) {
     if (Battler* b = battler(pIdx)) b->wins = AddClamped(b->wins, 1, std::numeric_limits<int32_t>::max());
 }

@@ -72,6 +72,8 @@ class clsScore {
     void GameAdd(int32_t lineNum, int32_t dropPoint);
     void Game2p(int32_t pIdx, int32_t clsLines);
     void Game2pWinner(int32_t pIdx);
+    // Puts a battle player's wins at a count (a network battle counts those of its connection).
+    void WinNum2P(int32_t pIdx, int32_t wins);
 
     // Empties every record table, emblem word and unlock, and their check values.
     void ResetScore();

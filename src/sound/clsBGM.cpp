@@ -133,6 +133,13 @@ void clsBGM::PlayBGM(int32_t idx, bool compulsion) {
     music_->MusicPlay(musicNumber_[slot], idx < MUSIC_SLOTS && builtIn_[slot]);
 }
 
+bool clsBGM::HasMusic(int32_t idx) const {
+    if (idx == 0) return true;
+    if (idx > 0 && idx < MUSIC_SLOTS) return musicNumber_[static_cast<size_t>(idx)] > 0;
+    if (idx != MUSIC_CYCLE) return false;
+    return std::any_of(musicNumber_.begin() + 1, musicNumber_.end(), [](int32_t n) { return n > 0; });
+}
+
 void clsBGM::StopBGM() {
     if (music_ && music_->music_IsPlaying())
         music_->MusicStop(musicNumber_[static_cast<size_t>(currentMusic_)]);

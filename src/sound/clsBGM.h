@@ -48,6 +48,9 @@ class clsBGM {
     void PlaySound(int32_t idx);
     void PlayBGM(int32_t idx, bool compulsion);
     void StopBGM();
+    // Whether PlayBGM of a music choice (0 none, 1 to 7, 8 the cycle) has anything to play: no
+    // music is always there, the cycle needs one track.
+    bool HasMusic(int32_t idx) const;
     // Writes the music paths back, relative to the data folder where they lie in it; slots that
     // play their built-in tune stay unwritten.
     void IniFileSave();

@@ -110,6 +110,23 @@ TEST_F(NetworkBattleTest, OurTopOutIsAgreedAndTheirWin) {
     EXPECT_EQ(Score().WinNum2P(1), 1);
 }
 
+// Seven tetras there before a landing here owe more rows than the well holds: it fills to the top,
+// as at one keyboard, and the next piece has no room, which is their win.
+TEST_F(NetworkBattleTest, MoreRowsThanTheWellHoldsFillItAndAreTheirWin) {
+    host.CallAt(S + 5, [&] {
+        for (int n = 0; n < 7; ++n)
+            theirs.SendRows(4);
+    });
+    host.KeyPressAt(S + 500, Keys::P1_FALL);
+    host.CallAt(S + 2500, [&] {
+        EXPECT_EQ(player->GameResult(), clsPlayer::RESULT_WIN_2P);
+        EXPECT_TRUE(CurtainOn(0));
+    });
+    host.CloseAt(S + 2501);
+    EXPECT_FALSE(Play());
+    EXPECT_EQ(Score().WinNum2P(1), 1);
+}
+
 // A cut cable: the side left says so within three seconds and goes back to the battle's setup,
 // nobody's win counted. The keys here cannot replay the other well, so no replay is kept.
 TEST_F(NetworkBattleTest, ACutInTheMiddleEndsTheBattleWithAMessageInTime) {

@@ -14,6 +14,7 @@
 #include "MediaFiles.h"
 #include "PictureBox.h"
 #include "TempFolder.h"
+#include "WellLayout.h"
 #include "base/G_Basic.h"
 #include "flow/FormMain.h"
 #include "flow/ModuleMain.h"
@@ -153,47 +154,16 @@ class PlayFixture {
     clsField& Field() { return *player->Field(); }
     const PlayerField& Piece(int32_t p) { return Field().Players(p); }
 
-    // Replaces the piece that has just entered with one of type, turn and box position of the
-    // test's choice (the wells are still empty near the top).
+    // The well helpers of WellLayout on this game's field.
+    WellLayout Wells() { return WellLayout(Field()); }
     void Place(int32_t p, int32_t type, int32_t turn, int32_t x, int32_t y) {
-        clsMap& map = Field().Maps(p);
-        for (int32_t row = map.FHeight() - 3; row <= map.FHeight() + 1; ++row)
-            for (int32_t c = 1; c <= map.FWidth(); ++c)
-                map.Grid(c, row) = clsMap::CELL_EMPTY;
-        PlayerField& piece = Field().Players(p);
-        piece.PieceType = type;
-        piece.PieceTurn = turn;
-        piece.PieceX = x;
-        piece.PieceY = y;
-        ASSERT_TRUE(map.MovePiece(type, turn, x, y, clsMap::PIECE_APPEAR));
+        Wells().Place(p, type, turn, x, y);
     }
-    // An upright I piece over column col, high in the well.
-    void PlaceUprightI(int32_t p, int32_t col) { Place(p, 5, 1, col - 1, 20); }
-    // Fills rows from..to of a well with blocks, leaving column hole empty (0: none).
-    void Fill(int32_t p, int32_t from, int32_t to, int32_t hole) {
-        clsMap& map = Field().Maps(p);
-        for (int32_t row = from; row <= to; ++row)
-            for (int32_t c = 1; c <= map.FWidth(); ++c)
-                map.Grid(c, row) = c == hole ? clsMap::CELL_EMPTY : 1;
-    }
-    // A well whose next drop clears one row: row 1 full but for column 10, an upright I over it.
-    void ReadyToClearOneRow(int32_t p) {
-        Fill(p, 1, 1, 10);
-        PlaceUprightI(p, 10);
-    }
-    // Rows 1..20 of a well all dark: the curtain fell on it.
-    bool CurtainOn(int32_t p) {
-        const clsMap& map = Field().Maps(p);
-        for (int32_t row = 1; row <= 20; ++row)
-            for (int32_t c = 1; c <= map.FWidth(); ++c)
-                if (map.Grid(c, row) != clsMap::CELL_DARK) return false;
-        return true;
-    }
-    // A well that tops out on the next landing: an O piece resting on 18 rows with a hole.
-    void ReadyToTopOut(int32_t p) {
-        Place(p, 6, 0, 4, 20);
-        Fill(p, 1, 18, 1);
-    }
+    void PlaceUprightI(int32_t p, int32_t col) { Wells().PlaceUprightI(p, col); }
+    void Fill(int32_t p, int32_t from, int32_t to, int32_t hole) { Wells().Fill(p, from, to, hole); }
+    void ReadyToClearOneRow(int32_t p) { Wells().ReadyToClear(p, 1); }
+    bool CurtainOn(int32_t p) { return Wells().CurtainOn(p); }
+    void ReadyToTopOut(int32_t p) { Wells().ReadyToTopOut(p); }
 
     // The sound effects played so far, by id.
     std::vector<int32_t> SoundsPlayed() {

@@ -69,4 +69,19 @@ TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
     }
 }
 
+// A port or an address that is none, and hosting and joining at once, are refused before any
+// window is tried.
+TEST(ProgramOptions, ANetworkBattleNeedsOnePortOrOneAddress) {
+    const std::string usage = RunWithoutDisplay("--help").out;
+    for (const auto& [arguments, reason] :
+         {std::pair{"--host 70000", "'70000' is no port (1 to 65535)"},
+          std::pair{"--join host:0", "'host:0' is no address (HOST or HOST:PORT)"},
+          std::pair{"--join=:26026", "':26026' is no address (HOST or HOST:PORT)"},
+          std::pair{"--host --join 127.0.0.1", "--host and --join do not go together"}}) {
+        const Answer answer = RunWithoutDisplay(arguments);
+        EXPECT_EQ(answer.status, 2) << arguments;
+        EXPECT_EQ(answer.err, "falkrim: " + std::string(reason) + "\n" + usage) << arguments;
+    }
+}
+
 } // namespace

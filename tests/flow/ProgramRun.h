@@ -17,6 +17,7 @@
 namespace vk {
 constexpr int16_t Enter = 13, Esc = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int16_t A = 65, B = 66, G = 71, N = 78, V = 86, X = 88, Z = 90, F2 = 113;
+constexpr int16_t Backspace = 8, F3 = 114, F4 = 115, Semicolon = 186, Period = 190;
 } // namespace vk
 
 // Steps wait for a screen state and then act once, in order; a poll every few virtual
@@ -53,9 +54,13 @@ class ProgramRun {
     bool AllStepsDone() const { return next_ == steps_.size(); }
 
     int Run(int32_t virtualLimitMs = 10 * 60 * 1000) {
+        return RunFrom([](ModuleMain& m) { return m.Main(); }, virtualLimitMs);
+    }
+    // The same, opening the program another way (m.HostBattle(0), say).
+    int RunFrom(const std::function<int(ModuleMain&)>& open, int32_t virtualLimitMs = 10 * 60 * 1000) {
         host.SetTimeLimit(host.TimeGetTime() + virtualLimitMs);
         Poll();
-        return program.Main();
+        return open(program);
     }
 
   private:

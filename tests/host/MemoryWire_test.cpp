@@ -82,6 +82,19 @@ TEST(MemoryWire, AGoodbyeArrivesAfterWhatWasSentBeforeIt) {
     EXPECT_EQ(w.ends[1]->Why(), NetLink::Reason::PeerLeft);
 }
 
+// A hosting end waits for its guest: until the other end is out it sends nothing and cannot
+// lose its peer to silence.
+TEST(MemoryWire, AnEndIsConnectingUntilTheOtherIsOut) {
+    MemoryWire wire([] { return 0; }, {0, 0});
+    const std::unique_ptr<NetLink> host = wire.End(0);
+    EXPECT_EQ(host->State(), NetLink::Status::Connecting);
+    host->Send(Numbered(5));
+    const std::unique_ptr<NetLink> guest = wire.End(1);
+    EXPECT_EQ(host->State(), NetLink::Status::Connected);
+    EXPECT_EQ(guest->State(), NetLink::Status::Connected);
+    EXPECT_FALSE(guest->Receive());
+}
+
 TEST(MemoryWire, AMessageOverTheBoundIsNotSent) {
     Wire w({0, 0});
     w.ends[0]->Send(std::vector<uint8_t>(NetLink::MAX_MESSAGE + 1, 1));

@@ -43,6 +43,9 @@ TEST(ScancodeMap, EveryKeyTheGameKnows) {
         {SDL_SCANCODE_KP_PERIOD, 110},
         {SDL_SCANCODE_KP_DIVIDE, 111},
         {SDL_SCANCODE_F2, 113},
+        {SDL_SCANCODE_F3, 114},
+        {SDL_SCANCODE_F6, 117},
+        {SDL_SCANCODE_BACKSPACE, 8},
         {SDL_SCANCODE_SEMICOLON, 186},
         {SDL_SCANCODE_EQUALS, 187},
         {SDL_SCANCODE_COMMA, 188},
@@ -62,7 +65,7 @@ TEST(ScancodeMap, EveryKeyTheGameKnows) {
 }
 
 TEST(ScancodeMap, UnknownKeysAreZero) {
-    for (SDL_Scancode sc : {SDL_SCANCODE_F1, SDL_SCANCODE_F3, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_TAB,
+    for (SDL_Scancode sc : {SDL_SCANCODE_F1, SDL_SCANCODE_F7, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_TAB,
                             SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_CAPSLOCK})
         EXPECT_EQ(ScancodeMap::ToVirtualKey(sc), 0) << sc;
 }

@@ -10,6 +10,7 @@
 
 #include "ScreenFixture.h"
 #include "base/G_Basic.h"
+#include "flow/NetSetupView.h"
 #include "input/clsKeyCtrl.h"
 
 namespace {
@@ -73,6 +74,10 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
     const std::vector<Area> keyTexts{{60, 80, 225, 320}, {60, 400, 540, 36}};
     // The one-player setup screens' line naming the replay keys.
     const Area kReplayHint{36, 444, 580, 16};
+    // The network battle's: the 2P-Battle setup's hint, and each screen's title and key line.
+    const Area kNetHint{356, 388, 260, 40};
+    const Area kNetTitle{40, 34, 560, 26};
+    const Area kNetKeys{40, 432, 560, 20};
     std::vector<Area> keyWait = keyTexts;
     keyWait.push_back({450, 185, 150, 16});
     Battle(clsField::PLAYMODE_2PLAY, 25);
@@ -105,7 +110,33 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
              field.PaintSelectBase2P();
              field.PaintSelect2P(req);
          },
-         {}},
+         {kNetHint}},
+        {"net_host",
+         [&] {
+             field.PaintNetHost(26026, {"192.0.2.2", "127.0.0.1"});
+         },
+         {kNetTitle, kNetKeys, {60, 90, 290, 20}, {60, 126, 290, 20}, {60, 398, 550, 18}}},
+        {"net_join",
+         [&] { field.PaintNetJoin({"192.0.2.7:26026"}, -1, "friend:27000", false); },
+         {kNetTitle, kNetKeys, {60, 74, 540, 20}, {60, 322, 540, 20}}},
+        {"net_join_searching",
+         [&] { field.PaintNetJoin({}, -1, "", true); },
+         {kNetTitle, kNetKeys, {60, 74, 540, 20}, {66, 100, 290, 20}, {60, 322, 540, 20}}},
+        {"net_connect", [&] { field.PaintNetConnect("friend:27000"); }, {kNetTitle, kNetKeys}},
+        {"net_setup",
+         [&] {
+             NetSetupView view;
+             view.host = true;
+             view.stage = NetSetupView::Stage::Choosing;
+             view.theirs = {3, 2, 0, 0, true};
+             view.wins = {2, 1};
+             field.PaintNetSetup(view);
+         },
+         {{36, 10, 260, 22},
+          {356, 10, 260, 22},
+          {40, 338, 256, 22},
+          {360, 338, 256, 22},
+          {40, 412, 256, 18}}},
         {"keyconfig", [&] { keys->PaintConfig(0, false); }, keyTexts},
         {"keyconfig_wait", [&] { keys->PaintConfig(12, true); }, keyWait},
         {"keyconfig_duplicate",
