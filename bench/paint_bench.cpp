@@ -261,7 +261,9 @@ void BM_PaintSelectBOverItsBackground(benchmark::State& state) {
 BENCHMARK(BM_PaintSelectBFull);
 BENCHMARK(BM_PaintSelectBOverItsBackground);
 
-// The real window's present; needs a display (run under xvfb-run when there is none).
+// The real window's present of a whole frame; needs a display (run under xvfb-run when there is
+// none). The back buffer and a wallpaper take turns, so that each present finds the window
+// holding the other frame and gives it the whole of this one.
 void BM_PresentToWindow(benchmark::State& state) {
     std::unique_ptr<SdlHost> host;
     try {
@@ -273,8 +275,11 @@ void BM_PresentToWindow(benchmark::State& state) {
     Stage& s = TheStage();
     host->Present(s.Back()); // the first present sets the window surface up
     const long before = g_allocations;
-    for (auto _ : state)
-        host->Present(s.Back());
+    bool back = false;
+    for (auto _ : state) {
+        host->Present(back ? s.Back() : s.Wall(1));
+        back = !back;
+    }
     state.counters["allocs/frame"] =
         static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
 }

@@ -7,6 +7,7 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -156,6 +157,8 @@ void SdlHost::DoEvents() {
         HostEvents* events = Events();
         // Pads are followed even with no receiver, so that none is lost while there is none.
         Pad(e, events);
+        // An uncovered window has lost its picture, whoever repaints it.
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) shown_.Lost();
         if (!events || HostKey(e)) continue;
         switch (e.type) {
         case SDL_KEYDOWN:
@@ -292,15 +295,22 @@ void SdlHost::MoveWindow(const Rect& outer) {
 }
 
 // The game draws 640 x 480 whatever the window's size; only here is the frame enlarged, by the
-// largest whole factor that fits, and centred with black around it.
+// largest whole factor that fits, and centred with black around it. Only what changed since the
+// window last had this frame is copied and sent to the display.
 void SdlHost::Present(const Surface& frame) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
+    // SDL makes the window's surface anew, blank, when the window's size changes; only a surface
+    // this host has filled carries its mark.
+    if (target->userdata != this) shown_.Lost();
+    bool whole = false;
+    const auto parts = shown_.Due(frame, whole);
+    if (parts.empty()) return;
     const int factor = std::max(1, std::min(target->w / frame.Width(), target->h / frame.Height()));
     SDL_Rect picture{0, 0, frame.Width() * factor, frame.Height() * factor};
     picture.x = (target->w - picture.w) / 2;
     picture.y = (target->h - picture.h) / 2;
-    if (picture.x > 0 || picture.y > 0) {
+    if (whole && (picture.x > 0 || picture.y > 0)) {
         const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
         const SDL_Rect bands[] = {
             {0, 0, target->w, picture.y},
@@ -309,11 +319,23 @@ void SdlHost::Present(const Surface& frame) {
             {picture.x + picture.w, picture.y, target->w - picture.x - picture.w, picture.h}};
         SDL_FillRects(target, bands, 4, black);
     }
-    if (factor == 1)
-        SDL_BlitSurface(frame.surface_, nullptr, target, &picture);
+    std::array<SDL_Rect, ChangedArea::kMost> sent{};
+    size_t count = 0;
+    for (const ChangedArea::Rect& part : parts) {
+        SDL_Rect from{part.x, part.y, part.w, part.h};
+        SDL_Rect to{picture.x + part.x * factor, picture.y + part.y * factor, part.w * factor,
+                    part.h * factor};
+        if (factor == 1)
+            SDL_BlitSurface(frame.surface_, &from, target, &to);
+        else
+            Surface::ScalePixels(frame.surface_, part, target, factor, picture.x, picture.y);
+        sent[count++] = to;
+    }
+    target->userdata = this;
+    if (whole)
+        SDL_UpdateWindowSurface(window_);
     else
-        Surface::ScalePixels(frame.surface_, target, factor, picture.x, picture.y);
-    SDL_UpdateWindowSurface(window_);
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(count));
 }
 
 // A borderless window over the whole display, placed by the game itself: that needs no window

@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "host/PadInput.h"
 #include "host/SdlMedia.h"
+#include "host/ShownFrame.h"
 #include "host/SignalWatch.h"
 
 struct SDL_Window;
@@ -71,6 +72,7 @@ class SdlHost : public Host {
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlMedia> media_;
     bool fullscreen_ = false;
+    ShownFrame shown_;
     // An Enter that toggled fullscreen with Alt: its release is the host's too.
     bool enterTaken_ = false;
     PadInput pads_{PadKeyMap()};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -142,18 +143,35 @@ Surface::Surface(int width, int height)
     : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat)) {
     if (!surface_) throw std::bad_alloc();
     SDL_FillRect(surface_, nullptr, 0);
+    DrawnWhole();
 }
 
-Surface::Surface(SDL_Surface* adopted) : surface_(adopted) {}
+Surface::Surface(SDL_Surface* adopted) : surface_(adopted) {
+    DrawnWhole();
+}
 
-Surface::Surface(Surface&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
+Surface::Surface(Surface&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {
+    DrawnWhole();
+}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
         SDL_FreeSurface(surface_);
         surface_ = std::exchange(other.surface_, nullptr);
+        changed_.Clear();
+        DrawnWhole();
     }
     return *this;
+}
+
+void Surface::Drawn(int x, int y, int w, int h) {
+    static std::atomic<uint64_t> draws{0};
+    lastDraw_ = draws.fetch_add(1, std::memory_order_relaxed) + 1;
+    changed_.Add({x, y, w, h});
+}
+
+void Surface::DrawnWhole() {
+    if (surface_) Drawn(0, 0, surface_->w, surface_->h);
 }
 
 Surface::~Surface() {
@@ -200,12 +218,14 @@ Color Surface::GetPixel(int x, int y) const {
 void Surface::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return;
     Row(y)[x] = Pack(c);
+    Drawn(x, y, 1, 1);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, Color c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, Width()), y1 = std::min(y + h, Height());
     if (x0 >= x1 || y0 >= y1) return;
+    Drawn(x0, y0, x1 - x0, y1 - y0);
     const uint32_t p = Pack(c);
     for (int row = y0; row < y1; ++row)
         FillRow(Row(row) + x0, x1 - x0, p);
@@ -225,6 +245,8 @@ void Surface::FillBevelledRect(int x, int y, int w, int h, Color outline, Color 
     const uint32_t frame = Pack(outline), inside = Pack(fill), light = Pack(topLeft),
                    shade = Pack(bottomRight);
     const int width = Width(), y0 = std::max(y - 1, 0), y1 = std::min(y + h + 1, Height());
+    const int x0 = std::max(x - 1, 0), x1 = std::min(x + w + 1, width);
+    if (x0 < x1 && y0 < y1) Drawn(x0, y0, x1 - x0, y1 - y0);
     for (int row = y0; row < y1; ++row) {
         uint32_t* const pixels = Row(row);
         // One pixel, or the span [from, to), of this row in one colour, clipped.
@@ -289,6 +311,7 @@ void Surface::Polyline(std::span<const Point> points, Color c) {
 void Surface::BlendCoverage(const uint8_t* coverage, int w, int h, int pitch, int dx, int dy, Color c) {
     const int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
     const int x1 = std::min(w, surface_->w - dx), y1 = std::min(h, surface_->h - dy);
+    if (x0 < x1 && y0 < y1) Drawn(dx + x0, dy + y0, x1 - x0, y1 - y0);
     const uint32_t solid = Pack(c);
     for (int y = y0; y < y1; ++y)
         BlendRow(coverage + y * pitch, Row(dy + y) + dx, x0, x1, solid);
@@ -305,6 +328,7 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
     clip(sx, dx, w, src.Width(), Width());
     clip(sy, dy, h, src.Height(), Height());
     if (w <= 0 || h <= 0) return;
+    Drawn(dx, dy, w, h);
     if (&src != this && w == kBlock) {
         // A whole block texture: rows of a fixed size, which the compiler copies inline.
         for (int j = 0; j < h; ++j)
@@ -321,7 +345,8 @@ void Surface::Blit(const Surface& src, int sx, int sy, int w, int h, int dx, int
 }
 
 void Surface::BlitScaled(const Surface& src, int factor, int dx, int dy) {
-    ScalePixels(src.surface_, surface_, factor, dx, dy);
+    if (ScalePixels(src.surface_, {0, 0, src.Width(), src.Height()}, surface_, factor, dx, dy))
+        Drawn(dx, dy, src.Width() * factor, src.Height() * factor);
 }
 
 // A factor of 2, the common one on today's screens, writes both rows of its squares at once,
@@ -343,32 +368,40 @@ void Surface::DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bott
 }
 
 // Other factors widen each source row once and copy it for the further rows of its squares.
-void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy) {
+bool Surface::ScalePixels(SDL_Surface* src, const ChangedArea::Rect& part, SDL_Surface* dst, int factor,
+                          int dx, int dy) {
     const int w = src->w * factor, h = src->h * factor;
-    if (factor < 1 || dx < 0 || dy < 0 || dx + w > dst->w || dy + h > dst->h) return;
+    if (factor < 1 || dx < 0 || dy < 0 || dx + w > dst->w || dy + h > dst->h) return false;
+    const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
+    const int x1 = std::min(part.x + part.w, src->w), y1 = std::min(part.y + part.h, src->h);
+    if (x0 >= x1 || y0 >= y1) return true;
     if (src->format->format != dst->format->format || dst->format->BytesPerPixel != 4) {
-        SDL_Rect to{dx, dy, w, h};
-        SDL_BlitScaled(src, nullptr, dst, &to);
-        return;
+        SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+        SDL_Rect to{dx + x0 * factor, dy + y0 * factor, from.w * factor, from.h * factor};
+        SDL_BlitScaled(src, &from, dst, &to);
+        return true;
     }
-    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+    if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
     const auto row = [](SDL_Surface* s, int y) {
         return reinterpret_cast<uint32_t*>(static_cast<Uint8*>(s->pixels) +
                                            static_cast<ptrdiff_t>(y) * s->pitch);
     };
-    for (int y = 0; y < src->h; ++y) {
-        const uint32_t* in = row(src, y);
-        uint32_t* first = row(dst, dy + y * factor) + dx;
+    const int left = dx + x0 * factor, width = (x1 - x0) * factor;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* in = row(src, y) + x0;
+        uint32_t* first = row(dst, dy + y * factor) + left;
         if (factor == 2) {
-            DoubleRow(in, src->w, first, row(dst, dy + y * 2 + 1) + dx);
+            DoubleRow(in, x1 - x0, first, row(dst, dy + y * 2 + 1) + left);
             continue;
         }
-        for (int x = 0; x < src->w; ++x)
+        for (int x = 0; x < x1 - x0; ++x)
             std::fill_n(first + x * factor, factor, in[x]);
         for (int k = 1; k < factor; ++k)
-            std::memcpy(row(dst, dy + y * factor + k) + dx, first, static_cast<size_t>(w) * sizeof(uint32_t));
+            std::memcpy(row(dst, dy + y * factor + k) + left, first,
+                        static_cast<size_t>(width) * sizeof(uint32_t));
     }
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+    return true;
 }
 
 // Resamples along one axis, then the other, in floating point; runs once per picture at load.
@@ -376,6 +409,10 @@ void Surface::ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx
 // picture needs no more working memory than a square one.
 void Surface::StretchHalftone(const Surface& src, int dx, int dy, int w, int h) {
     if (w <= 0 || h <= 0) return;
+    // Noted once, so that the pixels written one by one below find themselves noted already.
+    const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+    const int x1 = std::min(dx + w, Width()), y1 = std::min(dy + h, Height());
+    if (x0 < x1 && y0 < y1) Drawn(x0, y0, x1 - x0, y1 - y0);
     const int sw = src.Width(), sh = src.Height();
     const std::vector<Tap> across = Taps(sw, w), down = Taps(sh, h);
     const bool rowsFirst = static_cast<long long>(sh) * w <= static_cast<long long>(h) * sw;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "host/ChangedArea.h"
 #include "host/Color.h"
 
 struct SDL_Surface;
@@ -63,13 +64,30 @@ class Surface {
     bool SaveJpg(const std::string& path, int quality) const;
     bool SaveBmp24(const std::string& path) const;
 
+    // The parts drawn on since the window was last given this surface, all of it when new. The
+    // host notes when the window has them; showing a surface changes no pixel of it, so a const
+    // one may be shown.
+    std::span<const ChangedArea::Rect> Changes() const { return changed_.Rects(); }
+    void ChangesShown() const { changed_.Clear(); }
+    // The stamp of the latest draw on this surface, unique among the draws on all surfaces: while
+    // it stays the same, nothing has drawn on the surface.
+    uint64_t LastDraw() const { return lastDraw_; }
+
   private:
     friend class SdlHost;
     explicit Surface(SDL_Surface* adopted);
-    // BlitScaled between raw surfaces, so that the host can enlarge into the window's own surface.
-    static void ScalePixels(SDL_Surface* src, SDL_Surface* dst, int factor, int dx, int dy);
+    // BlitScaled of a part of src between raw surfaces, so that the host can enlarge what changed
+    // into the window's own surface: the part lands where it would if the whole of src were
+    // enlarged to (dx, dy). False, drawing nothing, when that whole would not fit in dst.
+    static bool ScalePixels(SDL_Surface* src, const ChangedArea::Rect& part, SDL_Surface* dst, int factor,
+                            int dx, int dy);
     static void DoubleRow(const uint32_t* in, int w, uint32_t* top, uint32_t* bottom);
     uint32_t* Row(int y) const;
+    // Notes a rectangle drawn on, clipped to the surface already.
+    void Drawn(int x, int y, int w, int h);
+    void DrawnWhole();
 
     SDL_Surface* surface_ = nullptr;
+    mutable ChangedArea changed_;
+    uint64_t lastDraw_ = 0;
 };

@@ -44,12 +44,16 @@ void VirtualHost::ResizeAt(int32_t time, int width, int height) {
     Schedule(time, [this, width, height] {
         window_.width = width + kFrameWidth;
         window_.height = height + kFrameHeight;
+        Spoil();
         Events()->Resized();
     });
 }
 
 void VirtualHost::RepaintAt(int32_t time) {
-    Schedule(time, [this] { Events()->Repaint(); });
+    Schedule(time, [this] {
+        Spoil();
+        Events()->Repaint();
+    });
 }
 
 void VirtualHost::CallAt(int32_t time, std::function<void()> action) {
@@ -126,9 +130,21 @@ Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string&
     return answer.value_or(Answer::No);
 }
 
+void VirtualHost::Spoil() {
+    screen_.FillRect(0, 0, screen_.Width(), screen_.Height(), kSpoilt);
+    shown_.Lost();
+}
+
+void VirtualHost::SetFullscreen(bool on) {
+    if (on != fullscreen_) Spoil();
+    fullscreen_ = on;
+}
+
 void VirtualHost::Present(const Surface& frame) {
     ++presents_;
-    screen_.Blit(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
+    bool whole = false;
+    for (const ChangedArea::Rect& r : shown_.Due(frame, whole))
+        screen_.Blit(frame, r.x, r.y, r.w, r.h, r.x, r.y);
 }
 
 std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/ShownFrame.h"
 #include "host/Surface.h"
 #include "host/VirtualMedia.h"
 
@@ -36,6 +37,8 @@ class VirtualHost : public Host {
     void KeyUpAt(int32_t time, int16_t keyCode, int16_t shift = 0);
     void KeyPressAt(int32_t time, int16_t keyCode); // down at time, up 30 ms later
     void CloseAt(int32_t time);
+    // A resize, and an uncovering that asks for a repaint, leave the window's picture spoilt, as a
+    // real window's may be, until a frame is shown whole again.
     void ResizeAt(int32_t time, int width, int height);
     void RepaintAt(int32_t time);
     // Runs a test's own action once its time has come, inside DoEvents.
@@ -56,8 +59,10 @@ class VirtualHost : public Host {
     int64_t SleepCalls() const { return sleepCalls_; }
     int64_t Presents() const { return presents_; }
     bool TimerPeriodActive() const { return timerPeriod_ > 0; }
-    // The last frame shown in the window.
+    // What the window shows: each frame presented, as far as the host gave it to the window.
     const Surface& Screen() const { return screen_; }
+    // The colour of a spoilt picture, which no frame of the game shows.
+    static constexpr Color kSpoilt{255, 0, 254};
 
     int32_t TimeGetTime() override { return now_; }
     void TimeBeginPeriod() override { ++timerPeriod_; }
@@ -78,7 +83,7 @@ class VirtualHost : public Host {
         if (!fullscreen_) window_ = outer;
     }
     void Present(const Surface& frame) override;
-    void SetFullscreen(bool on) override { fullscreen_ = on; }
+    void SetFullscreen(bool on) override;
     bool Fullscreen() override { return fullscreen_; }
 
     std::string ProgramFolder() override { return folder_; }
@@ -112,6 +117,7 @@ class VirtualHost : public Host {
     };
 
     void Schedule(int32_t time, std::function<void()> deliver);
+    void Spoil();
     void MoveTo(int32_t time);
     bool DeliverDue();
 
@@ -131,6 +137,7 @@ class VirtualHost : public Host {
     Rect window_{0, 0, 320 + kFrameWidth, 240 + kFrameHeight};
     bool fullscreen_ = false;
     Surface screen_{640, 480};
+    ShownFrame shown_;
     VirtualMedia media_;
     LinkMaker linkMaker_;
     ClockGate clockGate_;

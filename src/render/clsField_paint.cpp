@@ -1,6 +1,7 @@
 // Painting of the play screen: the wallpaper, wells, NEXT boxes, the panels of every mode, the demo
 // and the pause.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "base/G_Basic.h"
@@ -24,40 +25,52 @@ void PaintNumber(clsSP& sp, int32_t value, int columns, int32_t x, int32_t y, in
     sp.PaintString(clsSP::BOXTYPE_DISABLE, NumberText(value, columns), x, y, size);
 }
 
-void PaintEndlessPanel(clsSP& sp, const clsScore& score, int32_t x, int32_t y) {
-    sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
-    PaintNumber(sp, score.ScoreLV(0), 3, x + 40, y + 27, 16);
-    sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 55);
-    PaintNumber(sp, score.LineCount(), 3, x + 40, y + 72, 16);
-    sp.PaintTexture(clsSP::TEXTURE_SCORE, x + 10, y + 100);
-    PaintNumber(sp, score.Score(), 8, x + 5, y + 117, 12);
+// The NEXT piece beside a well and the numbers of its panel, in the order its mode's painter
+// draws them: what decides whether that side of the well must be painted again.
+using SideShown = std::array<int32_t, 5>;
+
+SideShown SideOf(int32_t playMode, const clsScore& score, int32_t lineGoal, int32_t p, int32_t nextType) {
+    if (playMode == clsField::PLAYMODE_2PLAY) {
+        const int32_t lines = score.LineCls2P(p);
+        return {nextType, score.ScoreLV(p + 1), score.ScoreHazard(p + 1),
+                lineGoal > 0 ? std::max(0, lineGoal - lines) : lines, score.WinNum2P(p)};
+    }
+    if (playMode == clsField::PLAYMODE_TYPEB)
+        return {nextType, score.ScoreLV(0), score.ScoreHazard(0), std::max(0, lineGoal - score.LineCount()),
+                0};
+    return {nextType, score.ScoreLV(0), score.LineCount(), score.Score(), 0};
 }
 
-void PaintMissionPanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_t x, int32_t y) {
+void PaintEndlessPanel(clsSP& sp, const SideShown& n, int32_t x, int32_t y) {
     sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
-    PaintNumber(sp, score.ScoreLV(0), 3, x + 30, y + 27, 16);
+    PaintNumber(sp, n[1], 3, x + 40, y + 27, 16);
+    sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 55);
+    PaintNumber(sp, n[2], 3, x + 40, y + 72, 16);
+    sp.PaintTexture(clsSP::TEXTURE_SCORE, x + 10, y + 100);
+    PaintNumber(sp, n[3], 8, x + 5, y + 117, 12);
+}
+
+void PaintMissionPanel(clsSP& sp, const SideShown& n, int32_t x, int32_t y) {
+    sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
+    PaintNumber(sp, n[1], 3, x + 30, y + 27, 16);
     sp.PaintTexture(clsSP::TEXTURE_HAZARD, x + 10, y + 55);
-    PaintNumber(sp, score.ScoreHazard(0), 0, x + 54, y + 72, 16);
+    PaintNumber(sp, n[2], 0, x + 54, y + 72, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 100);
-    PaintNumber(sp, std::max(0, lineGoal - score.LineCount()), 3, x + 30, y + 117, 16);
+    PaintNumber(sp, n[3], 3, x + 30, y + 117, 16);
     sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 123, 9);
 }
 
 // With a line goal the panel counts down the lines still to clear; without one it counts up.
-void PaintBattlePanel(clsSP& sp, const clsScore& score, int32_t lineGoal, int32_t p, int32_t x, int32_t y) {
+void PaintBattlePanel(clsSP& sp, const SideShown& n, int32_t lineGoal, int32_t x, int32_t y) {
     sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
-    PaintNumber(sp, score.ScoreLV(p + 1), 3, x + 30, y + 27, 16);
+    PaintNumber(sp, n[1], 3, x + 30, y + 27, 16);
     sp.PaintTexture(clsSP::TEXTURE_HAZARD, x + 10, y + 50);
-    PaintNumber(sp, score.ScoreHazard(p + 1), 0, x + 54, y + 67, 16);
+    PaintNumber(sp, n[2], 0, x + 54, y + 67, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 90);
-    if (lineGoal > 0) {
-        sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 113, 9);
-        PaintNumber(sp, std::max(0, lineGoal - score.LineCls2P(p)), 3, x + 30, y + 107, 16);
-    } else {
-        PaintNumber(sp, score.LineCls2P(p), 3, x + 30, y + 107, 16);
-    }
+    if (lineGoal > 0) sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 113, 9);
+    PaintNumber(sp, n[3], 3, x + 30, y + 107, 16);
     sp.PaintTexture(clsSP::TEXTURE_WIN, x + 10, y + 130);
-    PaintNumber(sp, score.WinNum2P(p), 3, x + 30, y + 147, 16);
+    PaintNumber(sp, n[4], 3, x + 30, y + 147, 16);
 }
 
 } // namespace
@@ -70,12 +83,22 @@ void clsField::PaintRandomWall() {
     sp_->PaintWall();
 }
 
+// In play, a well painted again with nothing drawn on the back buffer since gets only its changed
+// cells, and its NEXT box and panel only when what they show changed; the demo's blinking line
+// may lie over its well, which is painted whole every time.
 void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
     const PlayerField& well = players_.at(static_cast<size_t>(pIdx));
-    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, well.FieldX, well.FieldY, well.FieldW, well.FieldH);
     // Outside the battle everything after the well box belongs to the first player.
     const int32_t p = playMode_ == PLAYMODE_2PLAY ? pIdx : 0;
-    maps_[static_cast<size_t>(p)].PaintMap(clsCount);
+    clsMap& map = maps_[static_cast<size_t>(p)];
+    const bool over = playMode_ != PLAYMODE_DEMO && paintedWell_ == pIdx && sp_->BackLastDraw() == paintedAt_;
+    if (over) {
+        map.PaintMapChanges(clsCount);
+    } else {
+        sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, well.FieldX, well.FieldY, well.FieldW, well.FieldH);
+        map.PaintMap(clsCount);
+    }
+    paintedWell_ = pIdx;
     if (playMode_ == PLAYMODE_DEMO) {
         // Shown six counts out of eight once the demo has run a while, so that it blinks.
         if (clsCount > 40 && clsCount % 8 >= 2)
@@ -84,19 +107,24 @@ void clsField::PaintField(int32_t pIdx, int32_t clsCount) {
         return;
     }
     const PlayerField& pf = players_[static_cast<size_t>(p)];
-    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.NextX, pf.NextY, pf.NextW, pf.NextH);
-    sp_->PaintTexture(clsSP::TEXTURE_NEXT, pf.NextX + 15, pf.NextY + 8);
-    // The I and O pieces start 8 pixels further left than the others.
-    const int32_t nextLeft =
-        pf.NextType == clsMap::TYPE_I || pf.NextType == clsMap::TYPE_O ? pf.NextX + 8 : pf.NextX + 16;
-    maps_[static_cast<size_t>(p)].PaintBlock(nextLeft, pf.NextY + 48, pf.NextType, 0);
-    sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.PanelX, pf.PanelY, pf.PanelW, pf.PanelH);
-    if (playMode_ == PLAYMODE_2PLAY)
-        PaintBattlePanel(*sp_, *score_, lineGoal_, p, pf.PanelX, pf.PanelY);
-    else if (playMode_ == PLAYMODE_TYPEB)
-        PaintMissionPanel(*sp_, *score_, lineGoal_, pf.PanelX, pf.PanelY);
-    else
-        PaintEndlessPanel(*sp_, *score_, pf.PanelX, pf.PanelY);
+    const SideShown side = SideOf(playMode_, *score_, lineGoal_, p, pf.NextType);
+    if (!over || side != paintedSide_) {
+        sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.NextX, pf.NextY, pf.NextW, pf.NextH);
+        sp_->PaintTexture(clsSP::TEXTURE_NEXT, pf.NextX + 15, pf.NextY + 8);
+        // The I and O pieces start 8 pixels further left than the others.
+        const int32_t nextLeft =
+            pf.NextType == clsMap::TYPE_I || pf.NextType == clsMap::TYPE_O ? pf.NextX + 8 : pf.NextX + 16;
+        map.PaintBlock(nextLeft, pf.NextY + 48, pf.NextType, 0);
+        sp_->PaintBoxArea(clsSP::BOXTYPE_DISABLE, pf.PanelX, pf.PanelY, pf.PanelW, pf.PanelH);
+        if (playMode_ == PLAYMODE_2PLAY)
+            PaintBattlePanel(*sp_, side, lineGoal_, pf.PanelX, pf.PanelY);
+        else if (playMode_ == PLAYMODE_TYPEB)
+            PaintMissionPanel(*sp_, side, pf.PanelX, pf.PanelY);
+        else
+            PaintEndlessPanel(*sp_, side, pf.PanelX, pf.PanelY);
+        paintedSide_ = side;
+    }
+    paintedAt_ = sp_->BackLastDraw();
     sp_->Flip();
 }
 

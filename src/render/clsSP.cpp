@@ -79,6 +79,10 @@ void clsSP::PaintBoxArea(int32_t boxType, int32_t x, int32_t y, int32_t w, int32
     fore_ = box.bottomRight;
 }
 
+void clsSP::PaintBoxInside(int32_t boxType, int32_t x, int32_t y, int32_t w, int32_t h) {
+    back_->FillRect(x, y, w, h, kBoxes.at(static_cast<size_t>(boxType - 1)).fill);
+}
+
 void clsSP::PaintString(int32_t boxType, std::string_view text, int32_t x, int32_t y, int32_t sizes) {
     if (boxType >= BOXTYPE_DISABLE && boxType <= BOXTYPE_OTHER) fore_ = TextColor(boxType);
     PaintStringEX(fore_, text, x, y, sizes);
@@ -114,6 +118,10 @@ void clsSP::PaintTexture(int32_t txIndex, int32_t x, int32_t y) {
 
 void clsSP::Flip() {
     G_Basic::host().Present(*back_);
+}
+
+uint64_t clsSP::BackLastDraw() const {
+    return back_->LastDraw();
 }
 
 void clsSP::BlitTexture(int32_t id, int32_t x, int32_t y) {

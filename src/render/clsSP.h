@@ -58,6 +58,9 @@ class clsSP {
     void SetPictureBox(const std::array<Surface*, 10>& surfaces);
 
     void PaintBoxArea(int32_t boxType, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Part of the inside of a bevelled box of type 1..3 as PaintBoxArea leaves it, without the
+    // bevel; leaves the drawing settings alone.
+    void PaintBoxInside(int32_t boxType, int32_t x, int32_t y, int32_t w, int32_t h);
     void PaintString(int32_t boxType, std::string_view text, int32_t x, int32_t y, int32_t sizes);
     void PaintStringEX(Color colour, std::string_view text, int32_t x, int32_t y, int32_t sizes);
     // The width in pixels a text takes at a size: a half-width character one cell, a full-width
@@ -70,6 +73,8 @@ class clsSP {
     void PaintTexture(int32_t txIndex, int32_t x, int32_t y);
     // Shows the back buffer in the window.
     void Flip();
+    // The back buffer's stamp of its latest draw (Surface::LastDraw).
+    uint64_t BackLastDraw() const;
 
   private:
     void BlitTexture(int32_t id, int32_t x, int32_t y);

@@ -31,6 +31,7 @@ void clsField::ClassSP(clsSP* sp) {
 void clsField::SetField(int32_t games, int32_t lineNum) {
     assert(games >= PLAYMODE_DEMO && games <= PLAYMODE_2PLAY);
     playMode_ = games;
+    paintedWell_ = -1;
     players_.fill(PlayerField{});
     const WellSize size = kWellSizes[games];
     LayOut(0, size.w, size.h);

@@ -172,4 +172,10 @@ class clsField {
     int32_t lineGoal_ = 0;
     clsSP* sp_ = nullptr;
     clsScore* score_ = nullptr;
+    // The well PaintField drew last (-1: none since the field was set) and the back buffer's
+    // stamp after it: while that stamp stands, the well's cells are still there to paint over.
+    // Beside it, the NEXT piece and the panel's numbers it showed.
+    int32_t paintedWell_ = -1;
+    uint64_t paintedAt_ = 0;
+    std::array<int32_t, 5> paintedSide_{};
 };

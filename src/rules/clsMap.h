@@ -99,10 +99,13 @@ class clsMap {
     // blinking and then vanishing from the middle at step clsCount; and a piece of type 0..6, turn
     // 0..3 with its shape box's corner at the screen point (px, py). Neither flips.
     void PaintMap(int32_t clsCount);
+    // PaintMap over the cells as the last paint of this well left them, in a well box that nothing
+    // else has drawn on since: only the cells that now show otherwise are drawn.
+    void PaintMapChanges(int32_t clsCount);
     void PaintBlock(int32_t px, int32_t py, int32_t mType, int32_t mTurn);
 
   private:
-    void PaintCell(int32_t column, int32_t row);
+    void PaintCells(int32_t clsCount, bool changesOnly);
     static int32_t Index(int32_t col, int32_t row);
     // Writes code into every occupied cell of the shape at (x, y).
     void WriteShape(int32_t mType, int32_t mTurn, int32_t x, int32_t y, int32_t code);
@@ -119,4 +122,6 @@ class clsMap {
     int32_t px_ = 0;
     int32_t py_ = 0;
     clsSP* sp_ = nullptr;
+    // The texture each cell showed when the well was last painted; 0 for the well's dark fill.
+    std::array<uint8_t, GRID_COLUMNS * GRID_ROWS> shown_{};
 };

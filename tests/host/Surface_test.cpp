@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -265,6 +266,90 @@ TEST(Surface, GarbageBehindAValidHeaderAndCutPicturesLoadAsNothing) {
             EXPECT_FALSE(Surface::Load(garbage)) << header;
         }
     }
+}
+
+// Every kind of drawing notes where it drew, clipped to the surface and no wider than the
+// drawing itself; a new or moved surface counts as changed all over; a read changes no stamp.
+TEST(Surface, DrawingNotesExactlyWhereItDrew) {
+    Surface art(40, 30);
+    art.FillRect(0, 0, 40, 30, {90, 80, 70});
+    Surface small(10, 8);
+    small.FillRect(0, 0, 10, 8, {60, 50, 40});
+    const uint8_t coverage[4 * 3] = {0, 255, 128, 7, 255, 255, 0, 1, 64, 64, 64, 64};
+    const Surface::Point diagonal[] = {{3, 3}, {9, 7}};
+    struct Case {
+        const char* name;
+        std::function<void(Surface&)> draw;
+        int area; // the most the notes may cover
+    };
+    const Case cases[] = {
+        {"pixel",
+         [](Surface& s) {
+             s.SetPixel(5, 6, {1, 2, 3});
+         },
+         1},
+        {"fill past the corner",
+         [](Surface& s) {
+             s.FillRect(-3, -2, 10, 5, {1, 2, 3});
+         },
+         7 * 3},
+        {"box",
+         [](Surface& s) {
+             s.FillBevelledRect(10, 10, 8, 6, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4});
+         },
+         10 * 8},
+        {"flat box",
+         [](Surface& s) {
+             s.FillBevelledRect(10, 10, 0, 3, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4});
+         },
+         2 * 5},
+        {"line",
+         [&](Surface& s) {
+             s.Polyline(diagonal, {5, 5, 5});
+         },
+         6 * 4},
+        {"coverage off the edge",
+         [&](Surface& s) {
+             s.BlendCoverage(coverage, 4, 3, 4, 62, 46, {9, 9, 9});
+         },
+         2 * 2},
+        {"copy off the edge", [&](Surface& s) { s.Blit(art, 0, 0, 20, 20, 54, -5); }, 10 * 15},
+        {"enlargement", [&](Surface& s) { s.BlitScaled(small, 3, 2, 2); }, 30 * 24},
+        {"stretch off the edge", [&](Surface& s) { s.StretchHalftone(art, 50, 40, 60, 60); }, 14 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(64, 48);
+        EXPECT_EQ(s.Changes().size(), 1u);
+        EXPECT_EQ(s.Changes()[0].w * s.Changes()[0].h, 64 * 48);
+        s.ChangesShown();
+        Surface before(64, 48);
+        before.Blit(s, 0, 0, 64, 48, 0, 0);
+        const uint64_t stamp = s.LastDraw();
+        s.GetPixel(1, 1);
+        EXPECT_EQ(s.LastDraw(), stamp);
+        c.draw(s);
+        EXPECT_NE(s.LastDraw(), stamp);
+        int area = 0;
+        for (const ChangedArea::Rect& r : s.Changes()) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 64 && r.y + r.h <= 48);
+            area += r.w * r.h;
+        }
+        EXPECT_LE(area, c.area);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (s.GetPixel(x, y) == before.GetPixel(x, y)) continue;
+                bool noted = false;
+                for (const ChangedArea::Rect& r : s.Changes())
+                    noted = noted || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+                ASSERT_TRUE(noted) << x << "," << y;
+            }
+    }
+    Surface moved(8, 8);
+    moved.ChangesShown();
+    moved = Surface(16, 16);
+    ASSERT_EQ(moved.Changes().size(), 1u);
+    EXPECT_EQ(moved.Changes()[0].w, 16);
 }
 
 TEST(PictureSize, ReadsTheHeadersOfEachFormat) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -171,6 +173,55 @@ TEST_F(FieldPaintTest, ThePauseShowsTheWallpaperAndTheBlinkingWord) {
     EXPECT_GT(Count(back, 283, 227, 80, 30, {255, 255, 51}), 30);
     EXPECT_EQ(host.Presents(), presents + 3);
     EXPECT_TRUE(SameOutside(host.Screen(), back, 0, 0, 0, 0));
+}
+
+// A well painted again with nothing else drawn since gets only its changes; every cell must show
+// its block or the dark fill, in the window too, and the whole picture what a paint from scratch
+// shows: through moves, changed rows, a new NEXT piece, new numbers on the panel, the pause's
+// wallpaper over the well and the battle's two wells taking turns.
+TEST_F(FieldPaintTest, AWellPaintedAgainShowsWhatAPaintFromScratchShows) {
+    const auto showsGrid = [&](const clsMap& map) {
+        for (int32_t row = 1; row <= map.FHeight(); ++row)
+            for (int32_t col = 1; col <= map.FWidth(); ++col) {
+                const clsSP::Rect t = clsSP::TextureRect(map.Grid(col, row) % 16);
+                const int x = map.px() + 16 * (col - 1), y = map.py() + 16 * (map.FHeight() - row);
+                for (int j = 0; j < 16; ++j)
+                    for (int i = 0; i < 16; ++i)
+                        if (!(back.GetPixel(x + i, y + j) ==
+                              (t.w == 0 ? kDark : sheet.GetPixel(t.x + i, t.y + j))))
+                            return false;
+            }
+        return true;
+    };
+    std::mt19937 random(5);
+    for (const int32_t mode : {clsField::PLAYMODE_NORMAL, clsField::PLAYMODE_2PLAY}) {
+        SCOPED_TRACE(mode);
+        field.SetField(mode, 0);
+        score.GameInit();
+        const int32_t players = mode == clsField::PLAYMODE_2PLAY ? 2 : 1;
+        for (int32_t p = 0; p < players; ++p)
+            field.SetNewPiece(p);
+        constexpr std::array<int32_t, 4> kMoves = {clsField::MOVE_LEFT, clsField::MOVE_RIGHT,
+                                                   clsField::MOVE_DOWN, clsField::TURN_LEFT};
+        for (int32_t step = 0; step < 40; ++step) {
+            SCOPED_TRACE(step);
+            const int32_t p = static_cast<int32_t>(random() % static_cast<uint32_t>(players));
+            clsMap& map = field.Maps(p);
+            field.MoveNowBlock(p, kMoves[random() % kMoves.size()]);
+            map.Grid(1 + static_cast<int32_t>(random() % static_cast<uint32_t>(map.FWidth())),
+                     1 + static_cast<int32_t>(random() % 4)) = static_cast<int32_t>(random() % 9);
+            if (step % 5 == 1) field.Players(p).NextType = static_cast<int32_t>(random() % 7);
+            if (step % 7 == 3) mode == clsField::PLAYMODE_2PLAY ? score.Game2p(p, 1) : score.GameAdd(1, 2);
+            if (step == 20) field.PaintPause(true);
+            field.PaintField(p, 0);
+            EXPECT_TRUE(showsGrid(map));
+            EXPECT_TRUE(SameOutside(host.Screen(), back, 0, 0, 0, 0));
+            const Surface painted = Copy(back);
+            back.SetPixel(0, 0, back.GetPixel(0, 0)); // a draw: the next paint starts from scratch
+            field.PaintField(p, 0);
+            EXPECT_TRUE(SameOutside(painted, back, 0, 0, 0, 0));
+        }
+    }
 }
 
 // A screenful of every mode, for people to look at: stacks with holes, a marked row, a falling

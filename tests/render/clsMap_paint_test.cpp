@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -87,6 +88,50 @@ TEST_F(MapPaintTest, CellsStandInTheirPlacesAndWallsAreNotDrawn) {
     EXPECT_TRUE(Shows(10, 6, 8));
     EXPECT_EQ(back.GetPixel(x0, y0 + 5 * 16), sheet.GetPixel(0, 0));
     EXPECT_TRUE(SameOutside(back, before, x0 - 1, y0 - 1, 162, 98));
+}
+
+// Painted over its last picture, the well draws exactly the cells that now show otherwise, an
+// emptied one back to the dark fill, and ends up as a paint from scratch would leave it: through
+// blocks coming and going and a marked row's whole flash and wipe.
+TEST_F(MapPaintTest, PaintingTheChangesDrawsOnlyChangedCellsAndLeavesAWholePaintsPicture) {
+    const auto drawn = [&] {
+        int area = 0;
+        for (const ChangedArea::Rect& r : back.Changes())
+            area += r.w * r.h;
+        back.ChangesShown();
+        return area;
+    };
+    Paint(0);
+    back.ChangesShown();
+    map.PaintMapChanges(0);
+    EXPECT_EQ(drawn(), 0);
+    map.Grid(3, 4) = 6;
+    map.PaintMapChanges(0);
+    ASSERT_EQ(back.Changes().size(), 1u);
+    EXPECT_EQ(back.Changes()[0].x, x0 + 2 * 16);
+    EXPECT_EQ(back.Changes()[0].y, y0 + 2 * 16);
+    EXPECT_EQ(drawn(), 256);
+    EXPECT_TRUE(Shows(3, 4, 6));
+    map.Grid(3, 4) = clsMap::CELL_EMPTY;
+    map.PaintMapChanges(0);
+    EXPECT_EQ(drawn(), 256);
+    EXPECT_FALSE(Shows(3, 4, 6));
+
+    std::mt19937 random(21);
+    for (int32_t step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        for (int k = 0; k < 3; ++k)
+            map.Grid(1 + static_cast<int32_t>(random() % 10), 1 + static_cast<int32_t>(random() % 6)) =
+                static_cast<int32_t>(random() % 9);
+        if (step == 12)
+            for (int32_t c = 1; c <= 10; ++c)
+                map.Grid(c, 2) = 1 + c % 7 + clsMap::CELL_MARK;
+        const int32_t flash = step >= 12 ? step - 12 : 0;
+        map.PaintMapChanges(flash);
+        const Surface changed = Copy(back);
+        Paint(flash);
+        EXPECT_TRUE(SameOutside(changed, back, 0, 0, 0, 0));
+    }
 }
 
 TEST_F(MapPaintTest, PaintBlockDrawsThePieceInItsColour) {
