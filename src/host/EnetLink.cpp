@@ -11,6 +11,8 @@ namespace {
 constexpr int kEventsPerService = 64;
 constexpr uint32_t kPingMs = 250;
 constexpr uint32_t kTimeoutMinimumMs = 1000;
+// Sent with a goodbye, so that the peer tells it from ENet's own timeout, which carries 0.
+constexpr uint32_t kGoodbye = 1;
 
 bool Started() {
     static const bool started = [] {
@@ -122,7 +124,7 @@ void EnetLink::Close() {
     if (reason_ != Reason::None) return;
     if (peer_ != nullptr && connected_) {
         // Tells the peer at once rather than waiting for its timeout; no answer is awaited.
-        enet_peer_disconnect_now(peer_, 0);
+        enet_peer_disconnect_now(peer_, kGoodbye);
         enet_host_flush(host_);
     }
     Shut(Reason::Closed);
@@ -162,7 +164,9 @@ void EnetLink::Service() {
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
             // Keep what arrived before the goodbye readable.
-            reason_ = connected_ ? Reason::PeerLeft : Reason::NoAnswer;
+            reason_ = !connected_              ? Reason::NoAnswer
+                      : event.data == kGoodbye ? Reason::PeerLeft
+                                               : Reason::Lost;
             peer_ = nullptr;
             break;
         case ENET_EVENT_TYPE_NONE:

@@ -28,6 +28,7 @@ class EnetLink : public NetLink {
     EnetLink& operator=(const EnetLink&) = delete;
 
     void Send(std::span<const uint8_t> message) override;
+    bool NoticesSilence() const override { return true; }
     std::optional<std::vector<uint8_t>> Receive() override;
     Status State() override;
     Reason Why() const override { return reason_; }

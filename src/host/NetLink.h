@@ -15,7 +15,8 @@ class NetLink {
   public:
     enum class Status { Connecting, Connected, Closed };
     // Why a link closed, or could not be made.
-    enum class Reason { None, Closed, PeerLeft, NoAnswer, Flooded, NoNetwork, PortTaken, UnknownHost };
+    // Lost: a connected peer stopped answering without a goodbye.
+    enum class Reason { None, Closed, PeerLeft, Lost, NoAnswer, Flooded, NoNetwork, PortTaken, UnknownHost };
     struct Traffic {
         int64_t bytesSent = 0;
         int64_t bytesReceived = 0;
@@ -37,4 +38,7 @@ class NetLink {
     virtual Traffic Counts() const = 0;
     // The port this side is bound to; 0 where there is none.
     virtual uint16_t Port() const = 0;
+    // True when the link itself closes with Lost once the peer stops answering, so that its user
+    // need not time the silence between messages.
+    virtual bool NoticesSilence() const { return false; }
 };

@@ -57,9 +57,12 @@ void BattleSession::Update(int32_t now) {
         const NetLink::Reason why = link_.Why();
         return Close(why == NetLink::Reason::Flooded    ? Trouble::Flooded
                      : why == NetLink::Reason::NoAnswer ? Trouble::NoAnswer
+                     : why == NetLink::Reason::Lost     ? Trouble::Silent
                                                         : Trouble::PeerLeft);
     }
-    if (now - heardAt_ > SILENCE_MS) return Close(Trouble::Silent);
+    // A reliable link holds back every later message while it resends a lost one, which on a
+    // lossy line can outlast the limit; a link that watches its peer's answers itself knows better.
+    if (!link_.NoticesSilence() && now - heardAt_ > SILENCE_MS) return Close(Trouble::Silent);
     if (now - sentAt_ >= ALIVE_MS) Send(Alive{});
 }
 

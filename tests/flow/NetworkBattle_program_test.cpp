@@ -181,9 +181,10 @@ TEST_P(NetworkBattleConnection, ByKeysRowsBothWaysATopOutAndAGoalInTheRematch) {
     std::vector<std::string> guestRows;
     // Notes the end, looks at the marks, keeps a picture of the first end and asks for a rematch.
     const auto recordEnd = [&](ProgramRun& run, int side) {
-        if (endings[static_cast<size_t>(side)].empty())
+        if (endings[static_cast<size_t>(side)].empty()) {
             EXPECT_TRUE(run.host.Screen().SavePng(std::string(FALKRIM_BINARY_DIR) + "/snapshot_network_" +
                                                   (side == 0 ? "host" : "guest") + ".png"));
+        }
         const clsScore& score = *run.Player().Score();
         endings[static_cast<size_t>(side)].push_back(
             {run.Player().GameResult(), score.WinNum2P(0), score.WinNum2P(1)});

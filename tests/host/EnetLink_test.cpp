@@ -117,8 +117,8 @@ TEST(EnetLink, APeerFallenSilentIsTakenForGoneInTime) {
         return p.host->State() == NetLink::Status::Closed && p.guest->State() == NetLink::Status::Closed;
     });
     EXPECT_LE(took.count(), 3000);
-    EXPECT_EQ(p.host->Why(), NetLink::Reason::PeerLeft);
-    EXPECT_EQ(p.guest->Why(), NetLink::Reason::PeerLeft);
+    EXPECT_EQ(p.host->Why(), NetLink::Reason::Lost);
+    EXPECT_EQ(p.guest->Why(), NetLink::Reason::Lost);
 }
 
 TEST(EnetLink, NobodyListeningIsReportedInTime) {

@@ -187,6 +187,49 @@ TEST(BattleSession, TheSideLeftIsToldWithinThreeSeconds) {
     }
 }
 
+// A link that watches its peer's answers itself, as ENet does: a stall on it is no silence to
+// the session, and only the link's own verdict ends the battle.
+struct WatchfulLink : NetLink {
+    explicit WatchfulLink(std::unique_ptr<NetLink> inner) : inner(std::move(inner)) {}
+    void Send(std::span<const uint8_t> message) override { inner->Send(message); }
+    std::optional<std::vector<uint8_t>> Receive() override { return lost ? std::nullopt : inner->Receive(); }
+    Status State() override { return lost ? Status::Closed : inner->State(); }
+    Reason Why() const override { return lost ? Reason::Lost : inner->Why(); }
+    void Close() override { inner->Close(); }
+    Traffic Counts() const override { return inner->Counts(); }
+    uint16_t Port() const override { return 0; }
+    bool NoticesSilence() const override { return true; }
+    std::unique_ptr<NetLink> inner;
+    bool lost = false;
+};
+
+TEST(BattleSession, OnALinkThatWatchesItsPeerALongStallIsNoSilenceButItsVerdictIs) {
+    int32_t now = 0;
+    MemoryWire wire([&] { return now; }, {20, 0});
+    WatchfulLink link(wire.End(0));
+    const std::unique_ptr<NetLink> guestLink = wire.End(1);
+    Session host(link, Session::Role::Host, now);
+    Session guest(*guestLink, Session::Role::Guest, now);
+    const auto run = [&](int32_t ms, bool guestToo) {
+        for (int32_t t = 0; t < ms; ++t) {
+            host.Update(++now);
+            if (guestToo) guest.Update(now);
+        }
+    };
+    run(10, true);
+    host.SetOurSetup({1, 2, 3, 4, true});
+    guest.SetOurSetup({5, 0, 0, 0, true});
+    run(500, true);
+    ASSERT_EQ(host.State(), Session::Phase::Playing);
+    // Nothing arrives for twice the limit, as while a reliable link resends a lost message.
+    run(2 * Session::SILENCE_MS, false);
+    EXPECT_EQ(host.State(), Session::Phase::Playing);
+    link.lost = true;
+    run(1, false);
+    EXPECT_EQ(host.State(), Session::Phase::Closed);
+    EXPECT_EQ(host.Why(), Session::Trouble::Silent);
+}
+
 // A peer of the test's own: the raw other end of the wire.
 struct RawPeer {
     RawPeer() : wire([this] { return now; }, {0, 0}), raw(wire.End(1)), ours(wire.End(0)) {}
