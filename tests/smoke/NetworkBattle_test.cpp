@@ -149,6 +149,13 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
     guestLands();
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(pair.Shots("net_relay_rows"));
+    if (Curtained(pair.WellOf(Side::GUEST, BattlePair::OURS))) {
+        // A guest that clears nothing can stand so high that the rows push it over the top: its
+        // rising rows are then under the curtain, but both sides must still show the same end.
+        TopOutAndCompare(pair, Side::HOST, "net_relay");
+        RematchSetupAndClose(pair, "net_relay");
+        GTEST_SKIP() << "the guest topped out before its rising rows could be counted";
+    }
     EXPECT_TRUE(pair.LinesOf(Side::GUEST, BattlePair::OURS) == guestLines)
         << "the guest cleared a row itself";
     int gapHere = -1, gapThere = -1;
