@@ -44,7 +44,10 @@ TEST(SmokeWindow, TheBoxStandsInsideTheWindowWhichHasItsIcon) {
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    EXPECT_EQ(IconSize(game.display(), *window), (std::pair<long, long>{64, 64}));
+    // The icon is decoded by a library that loads once the window shows, so it follows the window.
+    EXPECT_TRUE(SmokeProcess::WaitUpTo(5s, [&] {
+        return IconSize(game.display(), *window) == std::pair<long, long>{64, 64};
+    })) << "the window got no 64 x 64 icon";
 
     const std::optional<Window> box = game.FindWindow("Falkrim2");
     ASSERT_TRUE(box) << "no box about the missing records appeared";
