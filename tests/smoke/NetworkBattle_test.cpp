@@ -98,6 +98,7 @@ void RematchSetupAndClose(BattlePair& pair, const std::string& name) {
     EXPECT_EQ(guest.WaitExit(10s), 0) << pair.ErrorOutput();
 }
 
+// ctest: TIMEOUT 240 COST 60
 TEST(NetworkBattle, HostedByKeyJoinedByAddressAndToppedOutBothScreensShowTheSameEnd) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({})) << pair.ErrorOutput();
@@ -112,6 +113,7 @@ TEST(NetworkBattle, HostedByKeyJoinedByAddressAndToppedOutBothScreensShowTheSame
 // places its pieces where they clear no row, so that the rising rows stay. At the end, the
 // rising rows at the bottom of the guest's well, on both screens, are the rows the host's clears
 // were worth: a row lost or doubled on the way would show as one too few or too many.
+// ctest: TIMEOUT 480 COST 120
 TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameEnd) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();
@@ -176,6 +178,7 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
 
 // Random datagrams from many ports at the hosting copy's port and its query port for ten seconds;
 // then a guest joins and a battle plays to its end as always.
+// ctest: TIMEOUT 240 COST 60
 TEST(NetworkBattle, AfterAStormOfRandomDatagramsTheHostPlaysABattle) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();

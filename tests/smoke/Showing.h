@@ -63,8 +63,10 @@ inline ::testing::AssertionResult Showing(SmokeProcess& game, Window w, int32_t 
     if (SmokeProcess::WaitUpTo(limit, [&] { return (seen = game.Screen(w)) == screen; }))
         return ::testing::AssertionSuccess();
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        std::string("missed_") + test->test_suite_name() + "_" + test->name() + "_" + std::to_string(screen);
+    // Outside a test (a benchmark's pair of copies) the picture is named by the screen alone.
+    std::string name = "missed_";
+    if (test) name += std::string(test->test_suite_name()) + "_" + test->name() + "_";
+    name += std::to_string(screen);
     for (char& c : name)
         if (c == '/') c = '_';
     const bool shot = !SmokeProcess::Shot(w, name).empty();
