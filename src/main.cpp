@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "base/G_Basic.h"
 #include "flow/ModuleMain.h"
 #include "flow/ProgramOptions.h"
 #include "host/SdlHost.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<SdlHost> host;
     try {
         host = std::make_unique<SdlHost>();
+        host->NameScreens([] { return G_Basic::ScreenState(); });
     } catch (const SdlHost::NoDisplay& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

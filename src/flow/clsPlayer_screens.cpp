@@ -107,7 +107,7 @@ void clsPlayer::RunTally() {
 }
 
 // After a battle the last play screen stays, shown once more as it is, so that the window names
-// the result as the screen on show (the host names a screen with its first frame); across the
+// the result as the screen on show (the host names the screen as it presents a frame); across the
 // network the connection is kept up meanwhile.
 void clsPlayer::ShowResult() {
     if (gameType_ == clsRequire::GAME_TYPE_A) {

@@ -38,9 +38,9 @@ bool ScreenProperty::Connect(SDL_Window* window) {
     return true;
 }
 
-void ScreenProperty::Presented(SDL_Window* window) {
-    if (!next_ || next_ == shown_ || !Connect(window)) return;
-    shown_ = next_;
+void ScreenProperty::Presented(SDL_Window* window, int32_t screen) {
+    if (screen == shown_ || !Connect(window)) return;
+    shown_ = screen;
     const auto value = static_cast<uint32_t>(*shown_);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, xWindow_, atom_, XCB_ATOM_CARDINAL, 32, 1,
                         &value);

@@ -300,7 +300,7 @@ void SdlHost::MoveWindow(const Rect& outer) {
 void SdlHost::Present(const Surface& frame) {
     Show(frame);
     // A frame alike to the one shown counts as shown too.
-    screen_.Presented(window_);
+    if (screenOf_) screen_.Presented(window_, screenOf_());
 }
 
 void SdlHost::Show(const Surface& frame) {

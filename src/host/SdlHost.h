@@ -1,6 +1,8 @@
 // The real host: one SDL window, its events, the clock and modal message boxes.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -49,7 +51,6 @@ class SdlHost : public Host {
     void Present(const Surface& frame) override;
     void SetFullscreen(bool on) override;
     bool Fullscreen() override { return fullscreen_; }
-    void NameScreen(int32_t screen) override { screen_.Next(screen); }
 
     std::string ProgramFolder() override;
     std::string SettingsFolder() override;
@@ -57,6 +58,11 @@ class SdlHost : public Host {
     std::string KeyName(int16_t virtualKey) override;
 
     MediaLayer& Media() override { return *media_; }
+
+    // At each present the window is named with the screen on show, the number this gives (the
+    // screen state), so that what drives the game from outside (the smoke tests) can wait for the
+    // screen that takes its next keys; see ScreenProperty.
+    void NameScreens(std::function<int32_t()> screen) { screenOf_ = std::move(screen); }
 
     // The player a plugged-in pad plays for, by SDL's joystick instance id; -1 for none.
     int PadPlayer(int32_t instance) const { return pads_.Player(instance); }
@@ -78,6 +84,7 @@ class SdlHost : public Host {
     bool fullscreen_ = false;
     ShownFrame shown_;
     ScreenProperty screen_;
+    std::function<int32_t()> screenOf_;
     // An Enter that toggled fullscreen with Alt: its release is the host's too.
     bool enterTaken_ = false;
     PadInput pads_{PadKeyMap()};

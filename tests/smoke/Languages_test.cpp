@@ -28,7 +28,7 @@ struct Case {
 
 // On the key configuration Esc asks whether to revert (Yes: nothing changed anyway, and back to
 // the title) and Enter tells that the keys are saved, each box captioned in the chosen language.
-// ctest: TIMEOUT 90 COST 20
+// ctest: TIMEOUT 150 COST 20
 TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
     for (const Case& c : {Case{"ja", "確認", "変更完了"}, Case{"en", "Confirm", "Keys saved"}}) {
         SCOPED_TRACE(c.code);

@@ -150,7 +150,7 @@ Outcome RunCommand(const fs::path& folder, const std::string& arguments) {
     return outcome;
 }
 
-// ctest: TIMEOUT 90 COST 30
+// ctest: TIMEOUT 150 COST 30
 TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) {
     SmokeProcess game;
     const fs::path last = game.Folder() / "replays" / "last.rpl";

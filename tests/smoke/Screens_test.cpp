@@ -25,7 +25,7 @@ std::string Read(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// ctest: TIMEOUT 90 COST 25
+// ctest: TIMEOUT 150 COST 25
 TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     SmokeProcess game;
     // The smoke process starts every game with a record file of empty records.

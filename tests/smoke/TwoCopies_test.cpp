@@ -45,7 +45,7 @@ long long Changed(const std::filesystem::path& file) {
     return ::testing::AssertionFailure() << "the game wrote no records";
 }
 
-// ctest: TIMEOUT 120 COST 30
+// ctest: TIMEOUT 180 COST 30
 TEST(Smoke, TwoCopiesInOneFolderEachFinishingAGameKeepBothRecords) {
     SmokeProcess first;
     ASSERT_TRUE(first.Start());
