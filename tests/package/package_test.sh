@@ -79,7 +79,6 @@ window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
 # The first start finds no records and says so in a box.
 answer_records_box
 records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }
-first=$(records_now)
 # Out of the demo, A-Style, into a game, each key once its screen shows; hard drops until the well
 # tops out and the records change.
 keys() { xdotool windowfocus --sync "$window" key --delay 100 "$@" >/dev/null 2>&1 || fail "keys"; }
@@ -90,6 +89,8 @@ keys Return
 wait_for_screen "$window" 9 setup_a
 keys Return
 wait_for_screen "$window" 5 game
+# Taken once the game shows, by when the first start has written its empty tables.
+first=$(records_now)
 for _ in $(seq 120); do
   [ "$(records_now)" = "$first" ] || break
   keys space space space
