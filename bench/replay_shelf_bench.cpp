@@ -31,15 +31,22 @@ void ResetPeak() {
 }
 
 // A valid replay close to the size bound: keys that change on every pass, a millisecond apart.
-std::string LargeReplay(const clsScore& records, int32_t rank, uint32_t seed) {
-    ReplayFile::Setup setup;
-    setup.seed = seed;
-    ReplayFile replay(setup);
-    const int32_t passes = static_cast<int32_t>(ReplayFile::kMaxFileSize / 2 - 64);
-    for (int32_t n = 1; n <= passes; ++n)
-        replay.AddPass(n,
-                       {static_cast<uint8_t>(n % 2 == 0 ? ReplayFile::KEY_LEFT : ReplayFile::KEY_RIGHT), 0});
-    replay.SetResult({0, records.GetScoreA(rank, 0), {records.GetLineA(rank, 0), 0}, {0, 0}, seed});
+// Made once; each file differs by the result it claims, so each has a check value of its own.
+const ReplayFile& LargeReplay() {
+    static const ReplayFile replay = [] {
+        ReplayFile r(ReplayFile::Setup{});
+        const int32_t passes = static_cast<int32_t>(ReplayFile::kMaxFileSize / 2 - 64);
+        for (int32_t n = 1; n <= passes; ++n)
+            r.AddPass(n,
+                      {static_cast<uint8_t>(n % 2 == 0 ? ReplayFile::KEY_LEFT : ReplayFile::KEY_RIGHT), 0});
+        return r;
+    }();
+    return replay;
+}
+
+std::string LargeFile(const clsScore& records, uint32_t tag) {
+    ReplayFile replay = LargeReplay();
+    replay.SetResult({0, records.GetScoreA(0, 0), {records.GetLineA(0, 0), 0}, {0, 0}, tag});
     return replay.Encode();
 }
 
@@ -51,11 +58,11 @@ struct Folder {
             for (int32_t i = 0; i < n; ++i)
                 records.GameAdd(4, 0);
             records.EntryScoreA(clsScore::MODE_NORMAL);
-            records.AttachReplay(LargeReplay(records, 0, static_cast<uint32_t>(n)));
+            records.AttachReplay(LargeFile(records, static_cast<uint32_t>(n)));
             records.SaveScore(path);
         }
         for (int n = 10; n < kFiles; ++n) {
-            const std::string bytes = LargeReplay(records, 0, static_cast<uint32_t>(1000 + n));
+            const std::string bytes = LargeFile(records, static_cast<uint32_t>(1000 + n));
             std::ofstream(dir.File("replays/A0-" + ReplayFile::CheckOf(bytes) + ".rpl"), std::ios::binary)
                 << bytes;
         }
