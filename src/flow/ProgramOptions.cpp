@@ -1,6 +1,7 @@
 // The option table: one line per option, its action beside it.
 #include "flow/ProgramOptions.h"
 
+#include "base/G_Basic.h"
 #include "flow/ReplayCheck.h"
 #include "net/BattleAddress.h"
 
@@ -22,6 +23,7 @@ ProgramOptions::ProgramOptions()
                [this](const std::string& path) -> std::optional<int> {
                    ReplayFile::Decoded decoded = ReplayFile::Read(path);
                    if (!decoded.replay) {
+                       const G_Basic::CatalogScope catalog(ReplayCheck::PlayersLanguage());
                        *err_ << "falkrim: " << path << ": " << ReplayFile::Describe(decoded.refusal) << "\n";
                        return ReplayCheck::UNREADABLE;
                    }

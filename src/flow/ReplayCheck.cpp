@@ -77,9 +77,12 @@ bool ReplayCheck::Matches(const ReplayFile& replay, ReplayFile::Result& reached)
     return matched;
 }
 
+Catalog ReplayCheck::PlayersLanguage() {
+    return Language::Chosen(DataFolder::Choose(DataFolder::ProgramFolder()));
+}
+
 int ReplayCheck::Verify(const std::string& path, std::ostream& out, std::ostream& err) {
-    // No window and no program folder yet: the player's own folder and the environment choose.
-    const G_Basic::CatalogScope catalog(Language::Chosen(DataFolder::PerUser()));
+    const G_Basic::CatalogScope catalog(PlayersLanguage());
     const ReplayFile::Decoded decoded = ReplayFile::Read(path);
     if (!decoded.replay) {
         err << "falkrim: " << path << ": " << ReplayFile::Describe(decoded.refusal) << "\n";

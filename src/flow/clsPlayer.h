@@ -124,6 +124,7 @@ class clsPlayer : public ScreenStates {
     void WatchFromSetup(bool best);
     // Keeps a finished game's replay beside the records.
     void KeepReplay(const ReplayFile& replay) const;
+    static void TellNoReplay(const std::string& why);
 
     std::string scorePath_;
     std::unique_ptr<clsScore> score_;

@@ -35,3 +35,10 @@ std::string DataFolder::PerUser() {
     const std::string base = xdg && *xdg == '/' ? std::string(xdg) : Home() + "/.local/share";
     return base + "/falkrim";
 }
+
+std::string DataFolder::ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec).string();
+    return exe.parent_path().string();
+}

@@ -15,4 +15,6 @@ class DataFolder {
     // $XDG_DATA_HOME/falkrim, or ~/.local/share/falkrim when XDG_DATA_HOME is unset or not an
     // absolute path.
     static std::string PerUser();
+    // The folder of the running executable (the working folder when it cannot be told).
+    static std::string ProgramFolder();
 };

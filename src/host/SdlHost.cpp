@@ -361,10 +361,7 @@ void SdlHost::SetFullscreen(bool on) {
 }
 
 std::string SdlHost::ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec).string();
-    return exe.parent_path().string();
+    return DataFolder::ProgramFolder();
 }
 
 std::string SdlHost::SettingsFolder() {

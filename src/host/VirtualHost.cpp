@@ -147,8 +147,9 @@ void VirtualHost::Present(const Surface& frame) {
         screen_.Blit(frame, r.x, r.y, r.w, r.h, r.x, r.y);
 }
 
-std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why) {
-    return linkMaker_ ? linkMaker_("", port) : Host::HostBattle(port, why);
+std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why,
+                                                 const NetLink::Greeting& greets) {
+    return linkMaker_ ? linkMaker_("", port) : Host::HostBattle(port, why, greets);
 }
 
 std::unique_ptr<NetLink> VirtualHost::JoinBattle(const std::string& host, uint16_t port,

@@ -102,7 +102,8 @@ class VirtualHost : public Host {
     // to host), else real ones, which tests aim at loopback.
     using LinkMaker = std::function<std::unique_ptr<NetLink>(const std::string& host, uint16_t port)>;
     void SetLinkMaker(LinkMaker maker) { linkMaker_ = std::move(maker); }
-    std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why) override;
+    std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why,
+                                        const NetLink::Greeting& greets) override;
     std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port,
                                         NetLink::Reason& why) override;
 

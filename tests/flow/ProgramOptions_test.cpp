@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "TempFolder.h"
+#include "flow/ProgramOptions.h"
 
 namespace {
 
@@ -71,6 +73,20 @@ TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
 
 // A port or an address that is none, and hosting and joining at once, are refused before any
 // window is tried.
+// A replay that cannot be watched or checked is refused in the player's language.
+TEST(ProgramOptions, ARefusedReplayIsToldInThePlayersLanguage) {
+    TempFolder dir;
+    setenv("LANGUAGE", "en_GB:ja", 1);
+    for (const char* option : {"--replay", "--verify-replay"}) {
+        ProgramOptions options;
+        std::ostringstream out, err;
+        EXPECT_EQ(options.Read({option, dir.File("missing.rpl")}, out, err), 2);
+        EXPECT_NE(err.str().find("The replay file cannot be read."), std::string::npos)
+            << option << err.str();
+    }
+    setenv("LANGUAGE", "ja", 1);
+}
+
 TEST(ProgramOptions, ANetworkBattleNeedsOnePortOrOneAddress) {
     const std::string usage = RunWithoutDisplay("--help").out;
     for (const auto& [arguments, reason] :

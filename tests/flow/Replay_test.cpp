@@ -143,7 +143,7 @@ class ReplayTest : public ::testing::Test, public PlayFixture {
     // Plays the game with bots at its keys and gives its replay.
     ReplayFile Record(const Game& g) {
         clsScore score;
-        PlayLoop loop(Field(), score, *player->BGM(), dir.File("score.dat"));
+        PlayLoop loop(Field(), score, *player->BGM());
         LocalOpponent opponent0(score, 0), opponent1(score, 1);
         Bot bot0(Field(), 0, g.greedy[0]), bot1(Field(), 1, g.greedy[1]);
         LateClock late;
@@ -346,6 +346,32 @@ TEST_F(ReplayTest, TheCheckTellsAMismatch) {
     EXPECT_EQ(ReplayCheck::Verify(dir.File("wrong.rpl"), out, err), ReplayCheck::MISMATCH);
     EXPECT_EQ(out.str(), ReplayCheck::Summary(recorded.GetSetup(), recorded.GetResult()) + "\n");
     EXPECT_NE(err.str().find("score " + std::to_string(claimed.score)), std::string::npos) << err.str();
+}
+
+// Passes that fell in one millisecond are watched at once: a file padded with as many of them as
+// its clock allows still plays in about the time the game took.
+TEST_F(ReplayTest, PassesThatTakeNoTimeCostNoTimeToWatch) {
+    const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
+    std::vector<ReplayFile::Pass> passes;
+    ReplayFile::Cursor cursor(recorded);
+    for (ReplayFile::Pass pass; cursor.Next(pass);)
+        passes.push_back(pass);
+    const int32_t span = passes.back().time - recorded.GetSetup().startTime;
+    const int32_t padding = span - static_cast<int32_t>(passes.size());
+    ASSERT_GT(padding, 5000);
+    ReplayFile padded(recorded.GetSetup());
+    for (int32_t n = 0; n < padding; ++n)
+        padded.AddPass(recorded.GetSetup().startTime, {});
+    for (const ReplayFile::Pass& pass : passes)
+        padded.AddPass(pass.time, pass.keys);
+    padded.SetResult(recorded.GetResult());
+    const ReplayFile::Decoded decoded = ReplayFile::Decode(padded.Encode());
+    ASSERT_TRUE(decoded.replay);
+
+    const int32_t start = host.TimeGetTime();
+    ReplayGame game(*decoded.replay, Field(), *player->BGM(), ReplayGame::Pace::AsPlayed);
+    game.Run();
+    EXPECT_LT(host.TimeGetTime() - start, span + 3000) << "padded with " << padding;
 }
 
 } // namespace
