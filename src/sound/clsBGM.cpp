@@ -61,7 +61,7 @@ std::string clsBGM::SlotKey(int32_t slot) {
 }
 
 std::string clsBGM::BuiltInTune(int32_t slot) {
-    return slot == 0 ? "title.mid" : std::string(1, static_cast<char>('a' + slot - 1)) + ".mid";
+    return slot == 0 ? "title.ogg" : std::string(1, static_cast<char>('a' + slot - 1)) + ".ogg";
 }
 
 void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {

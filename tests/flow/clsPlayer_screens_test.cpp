@@ -507,8 +507,8 @@ TEST_P(BuiltInMusic, TitleAndGameTracks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, BuiltInMusic,
-    ::testing::Values(MusicCase{"NoBgmSection", nullptr, "title.mid", "a.mid", false},
-                      MusicCase{"TypeANamesAFile", "[BGM]\nTypeA=.\\a.wav\n", "title.mid", "a.wav", true},
+    ::testing::Values(MusicCase{"NoBgmSection", nullptr, "title.ogg", "a.ogg", false},
+                      MusicCase{"TypeANamesAFile", "[BGM]\nTypeA=.\\a.wav\n", "title.ogg", "a.wav", true},
                       MusicCase{"BuiltInOff", "[BGM]\nBuiltIn=0\n", "", "", false}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
