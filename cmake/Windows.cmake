@@ -3,8 +3,9 @@
 
 # Wide (…W) calls throughout, and a windows.h that leaves min and max alone. Windows 10 and later.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-# The per-user folder (SHGetKnownFolderPath) and the memory it hands out (CoTaskMemFree).
-set(FALKRIM_SYSTEM_LIBRARIES shell32 ole32)
+# The per-user folder (SHGetKnownFolderPath, its FOLDERID in uuid) and the memory it hands out
+# (CoTaskMemFree).
+set(FALKRIM_SYSTEM_LIBRARIES shell32 ole32 uuid)
 
 # The DLLs beside the executables of the build, where Windows looks for them first.
 file(GLOB FALKRIM_DLLS ${CMAKE_PREFIX_PATH}/bin/*.dll)

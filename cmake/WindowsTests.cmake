@@ -6,8 +6,9 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 add_library(GTest::gtest ALIAS gtest)
 
-# tests/windows: the Windows counterparts of the host's POSIX pieces.
-set(FALKRIM_WINDOWS_TEST_FOLDERS windows base rules render)
+# tests/windows: the Windows counterparts of the host's POSIX pieces. The other folders join as
+# the host's last POSIX pieces get theirs (base, rules and render use nothing of POSIX themselves).
+set(FALKRIM_WINDOWS_TEST_FOLDERS windows)
 foreach(folder ${FALKRIM_WINDOWS_TEST_FOLDERS})
   file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   falkrim_test_program(${folder} ${TEST_SOURCES})

@@ -16,15 +16,18 @@ AtomicFile::Result Failed() {
     return {WindowsError::Errno(GetLastError())};
 }
 
-// Whether the file under that name may be replaced, and whether there is one.
-AtomicFile::Result ReplaceableTarget(const std::wstring& final, bool& existed) {
-    existed = false;
-    const DWORD attributes = GetFileAttributesW(final.c_str());
+// The marks a replaced file passes on to the new one.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Whether the file under that name may be replaced; attributes are its attributes, or
+// INVALID_FILE_ATTRIBUTES when there is none.
+AtomicFile::Result ReplaceableTarget(const std::wstring& final, DWORD& attributes) {
+    attributes = GetFileAttributesW(final.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
         return {code == ERROR_FILE_NOT_FOUND ? 0 : WindowsError::Errno(code)};
     }
-    existed = true;
     // Only a plain file is replaced: a folder, a device or a link under the name is left alone.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {EISDIR};
     if (attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) return {ENODEV};
@@ -62,14 +65,14 @@ std::string AtomicFile::Result::Reason() const {
 }
 
 AtomicFile::Result AtomicFile::Replaceable(const std::string& path) {
-    bool existed = false;
-    return ReplaceableTarget(WindowsText::Wide(path), existed);
+    DWORD attributes = 0;
+    return ReplaceableTarget(WindowsText::Wide(path), attributes);
 }
 
 AtomicFile::Result AtomicFile::Write(const std::string& path, const std::string& content) {
     const std::wstring final = WindowsText::Wide(path);
-    bool existed = false;
-    if (const Result refused = ReplaceableTarget(final, existed); !refused) return refused;
+    DWORD old = 0;
+    if (const Result refused = ReplaceableTarget(final, old); !refused) return refused;
     // A temporary left by a killed save is simply written over.
     const std::wstring temp = final + L".tmp";
     const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -78,13 +81,12 @@ AtomicFile::Result AtomicFile::Write(const std::string& path, const std::string&
     Result result;
     if (!WriteAll(file, content)) result = Failed();
     CloseHandle(file);
-    // ReplaceFileW keeps the old file's attributes and access list on the new one, as the POSIX
-    // write keeps its permission bits; a new file is renamed into place, written through.
-    if (result && existed &&
-        !ReplaceFileW(final.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                      nullptr))
+    // The old file's marks go to the new one, as the POSIX write keeps the permission bits; the
+    // rename then swaps it in whole, through to the disk before it returns.
+    if (result && old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) &&
+        !SetFileAttributesW(temp.c_str(), old & kKeptAttributes))
         result = Failed();
-    if (result && !existed &&
+    if (result &&
         !MoveFileExW(temp.c_str(), final.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         result = Failed();
     if (!result) DeleteFileW(temp.c_str());

@@ -19,11 +19,26 @@ struct Handle {
     }
 };
 
+// Whether the name is a device's (NUL, CON, COM1, in any folder and with any extension) or a
+// pipe's: Windows gives those the full name \\.\NAME.
+bool DeviceName(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return false;
+    std::wstring full(size, L'\0');
+    GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    return full.rfind(L"\\\\.\\", 0) == 0;
+}
+
 } // namespace
 
 std::optional<uintmax_t> RegularFile::Size(const std::string& path, Error& error) {
+    const std::wstring wide = WindowsText::Wide(path);
+    if (DeviceName(wide)) {
+        error = ENODEV;
+        return std::nullopt;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(WindowsText::Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
         error = WindowsError::Errno(GetLastError());
         return std::nullopt;
     }

@@ -66,6 +66,9 @@ TEST(WindowsAtomicFile, KeepsTheOldFilesAttributes) {
     const std::string file = dir.File("score.dat");
     ASSERT_TRUE(AtomicFile::Write(file, "old"));
     ASSERT_TRUE(SetFileAttributesW(WindowsText::Wide(file).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    // Wine keeps the mark only where the file system holds DOS attributes.
+    if (!(GetFileAttributesW(WindowsText::Wide(file).c_str()) & FILE_ATTRIBUTE_HIDDEN))
+        GTEST_SKIP() << "this file system keeps no hidden mark";
     ASSERT_TRUE(AtomicFile::Write(file, "new"));
     EXPECT_TRUE(GetFileAttributesW(WindowsText::Wide(file).c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(ReadAll(file), "new");
