@@ -111,7 +111,9 @@ TEST(WindowsMappedFile, MapsPlainFilesAndRefusesTheRest) {
         RegularFile::Error error = -1;
         const MappedFile map(c.path, c.limit, error);
         EXPECT_EQ(std::string(map.Bytes().begin(), map.Bytes().end()), c.bytes);
-        if (c.error != 0 || c.bytes.empty()) EXPECT_EQ(error, c.error);
+        if (c.error != 0 || c.bytes.empty()) {
+            EXPECT_EQ(error, c.error);
+        }
     }
 }
 
