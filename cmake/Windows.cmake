@@ -27,5 +27,8 @@ set(FALKRIM_POSIX_ONLY
     # nl_langinfo and setenv for a UTF-8 locale: not needed on Windows, where text goes through
     # the wide calls.
     SdlHost.cpp
+    # XCB to name the shown screen on the window for the real-window tests: SetPropW on its HWND,
+    # read by the tests under Wine.
+    ScreenProperty.cpp
     # fontconfig to find IPAGothic: the font file beside the executable.
     TextRenderer.cpp)
