@@ -27,8 +27,9 @@ constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
 constexpr int kBlock = 16;
 // Rows at least this many pixels wide are worth the call of the library's fill.
 constexpr int kWideFill = 32;
-// The library's fill writes wide characters, which are 32-bit pixels here.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+// The library's fill writes wide characters, which are 32-bit pixels on Linux; on Windows they
+// are 16 bits wide, and every row is filled inline.
+constexpr bool kWidePixels = sizeof(wchar_t) == sizeof(uint32_t);
 // A wallpaper file larger than this is no wallpaper.
 constexpr size_t kMaxPictureFile = 256 << 20;
 
@@ -52,7 +53,7 @@ uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
 // at run time (the build itself targets plain x86-64, whose 16-byte stores make a full-screen
 // fill cost as much as a copy); a narrow one, such as a box's frame, is filled inline.
 void FillRow(uint32_t* row, int n, uint32_t p) {
-    if (n < kWideFill) {
+    if (!kWidePixels || n < kWideFill) {
         std::fill_n(row, n, p);
         return;
     }
