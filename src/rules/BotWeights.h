@@ -26,6 +26,6 @@ struct BotWeights {
     double danger = 0;
 
     static constexpr BotWeights Searched() {
-        return {{-12.63, 6.60, -9.22, -19.77, -13.08, -10.49, -1.61, -24.04}, 8.0, -6.0};
+        return {{-17.08, 6.88, -11.81, -22.88, -10.74, -11.13, -4.21, -25.02}, 8.0, -6.0};
     }
 };

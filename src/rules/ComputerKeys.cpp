@@ -49,14 +49,14 @@ ComputerKeys::ComputerKeys(const clsField& field, const clsScore& score, int32_t
 
 ComputerKeys::Manner ComputerKeys::MannerOf(int32_t strength) {
     static constexpr std::array<Manner, STRENGTH_MAX> kManners = {{
-        {1000, 700, 280, false, 40, 10},
-        {800, 500, 230, false, 30, 8},
-        {620, 400, 190, false, 22, 6},
-        {480, 300, 160, false, 16, 5},
-        {360, 240, 130, false, 10, 4},
-        {250, 160, 105, false, 6, 3},
-        {150, 100, 0, false, 3, 2},
-        {70, 50, 0, true, 1, 2},
+        {2000, 1000, 360, false, 50, 14},
+        {1400, 700, 290, false, 38, 10},
+        {1000, 500, 230, false, 28, 8},
+        {700, 350, 185, false, 20, 6},
+        {450, 250, 140, false, 14, 5},
+        {300, 160, 110, false, 9, 4},
+        {180, 100, 0, false, 5, 3},
+        {80, 60, 0, true, 2, 2},
         {0, 0, 0, true, 0, 0},
     }};
     return kManners[static_cast<size_t>(ValidStrength(strength) - 1)];
