@@ -132,10 +132,11 @@ void BM_ComputerBattle(benchmark::State& state) {
         if (!game.StartWith({"--versus-computer", "9"})) return state.SkipWithError("the game did not start");
         const std::optional<Window> window = game.FindWindow();
         if (!window) return state.SkipWithError("no window");
-        std::this_thread::sleep_for(2s);
         // To the line goal, on to no goal, and start.
-        SmokeProcess::Keys(*window, "z z n n Return");
-        std::this_thread::sleep_for(2s);
+        if (!Showing(game, *window, ScreenStates::STATE_SETUP_2P) ||
+            !SmokeProcess::Keys(*window, "z z n n Return") ||
+            !Showing(game, *window, ScreenStates::STATE_GAME_RUN))
+            return state.SkipWithError("the battle did not start");
         const double before = ProcessorSeconds(game.Pid());
         std::this_thread::sleep_for(std::chrono::seconds(kComputerSeconds));
         cpu = ProcessorSeconds(game.Pid()) - before;

@@ -37,6 +37,10 @@ KeySource::Held HeldOf(Key key) {
     return held;
 }
 
+bool OnPath(const BotPlanner::Piece& planned, const BotPlanner::Piece& at) {
+    return planned.type == at.type && planned.turn == at.turn && planned.x == at.x && planned.y >= at.y;
+}
+
 } // namespace
 
 int32_t ComputerKeys::ValidStrength(int32_t strength) {
@@ -137,7 +141,9 @@ KeySource::Held ComputerKeys::Read(int32_t now) {
     if (now < std::max(thinkUntil_, keyAt_)) return Wait(std::max(thinkUntil_, keyAt_));
 
     const BotPlanner::Piece at{piece.PieceType, piece.PieceTurn, piece.PieceX, piece.PieceY};
-    if (step_ >= path_.size() || path_[step_].before != at) Plan(now);
+    // A piece that gravity took lower than planned (a late pass) keeps to the plan's keys; one
+    // that stands elsewhere is planned for again from where it is.
+    if (step_ >= path_.size() || !OnPath(path_[step_].before, at)) Plan(now);
     // Gravity lands the piece where it stands, or nowhere is left to go.
     if (step_ >= path_.size()) return Wait(INT32_MAX);
     const Key key = path_[step_].key;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "base/ScreenStates.h"
 // Xlib's macros clash with ordinary names, so it comes last.
-#include "SmokeProcess.h"
+#include "Showing.h"
 
 using namespace std::chrono_literals;
 
@@ -30,6 +30,7 @@ bool Curtained(const Picture& well) {
     return top == bottom && std::any_of(top.begin(), top.end(), [&](unsigned long p) { return p != top[0]; });
 }
 
+// ctest: TIMEOUT 300
 TEST(VersusComputer, TheComputerAtStrength9ReachesTheGoalAndItsWellIsMarkedWin) {
     SmokeProcess game;
     ASSERT_TRUE(game.StartWith({"--versus-computer", "9"}));
@@ -39,10 +40,11 @@ TEST(VersusComputer, TheComputerAtStrength9ReachesTheGoalAndItsWellIsMarkedWin) 
     auto mark = [&](int p) {
         return game.Pixels(*window, kWellX[p] + kMarkX, kWellY + kMarkY, kMarkWidth, kMarkHeight);
     };
-    // The setup screen shows before the wells do; Enter starts the battle at the default goal.
-    std::this_thread::sleep_for(1s);
+    // Enter on the setup screen starts the battle at the default goal.
+    ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_SETUP_2P));
     SmokeProcess::Shot(*window, "versus_computer_setup");
     ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
+    ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_GAME_RUN));
     const auto start = std::chrono::steady_clock::now();
     // The battle ends with the first player's well under the curtain, then both marks show.
     EXPECT_TRUE(SmokeProcess::WaitUpTo(125s, [&] { return Curtained(well(0)); })) << game.ErrorOutput();
