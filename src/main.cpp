@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         if (options.Watch()) return program.Watch(*options.Watch());
         if (options.HostPort()) return program.HostBattle(*options.HostPort());
         if (options.JoinAddress()) return program.JoinBattle(*options.JoinAddress());
+        if (options.VersusComputer()) return program.VersusComputer(*options.VersusComputer());
         return program.Main();
     } catch (const std::exception& e) {
         // Something the game cannot do without is missing (its font, say): say what, also to a

@@ -5,6 +5,7 @@
 #include "flow/LobbyScreens.h"
 #include "flow/WindowClosed.h"
 #include "flow/clsPlayer.h"
+#include "flow/clsRequire.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
@@ -34,6 +35,16 @@ int ModuleMain::JoinBattle(const std::string& address) {
         // An address that cannot be reached leaves the player on the 2P-Battle setup screen.
         G_Basic::SetScreenState(clsPlayer::STATE_SETUP_2P);
         player_->Lobby().Connect(address);
+        player_->PlayMain();
+    });
+}
+
+int ModuleMain::VersusComputer(int32_t strength) {
+    return Run([this, strength] {
+        CreateObjects();
+        player_->Require()->SetComputer(strength);
+        keyCtrl_->MultiKey(false);
+        G_Basic::SetScreenState(clsPlayer::STATE_SETUP_2P);
         player_->PlayMain();
     });
 }

@@ -26,6 +26,8 @@ class ModuleMain {
     // setting), or connecting to HOST[:PORT].
     int HostBattle(uint16_t port);
     int JoinBattle(const std::string& address);
+    // The same, opening on the 2P-Battle setup with the computer as player 2 at strength 1..9.
+    int VersusComputer(int32_t strength);
     // Shows one replay in the window, then ends; returns the exit status.
     int Watch(const ReplayFile& replay);
     // The program-wide objects, and then the demo.

@@ -14,6 +14,7 @@
 #include "flow/NetworkOpponent.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
+#include "rules/ComputerKeys.h"
 #include "rules/HeldKeySource.h"
 #include "rules/LocalOpponent.h"
 #include "rules/ReplayGame.h"
@@ -22,6 +23,7 @@
 #include "score/ReplayShelf.h"
 #include "score/ReplayTexts.h"
 #include "score/clsScore.h"
+#include "settings/IniFiler.h"
 #include "sound/clsBGM.h"
 
 clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
@@ -34,6 +36,7 @@ clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(s
     }
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
+    require_->ReadOpponent(IniFiler::SettingsPath(G_Basic::DataPath()));
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
     loop_ = std::make_unique<PlayLoop>(*field_, *score_, *bgm_);
     lobby_ = std::make_unique<LobbyScreens>(*this, *field_, *require_, *score_, *bgm_);
@@ -56,6 +59,9 @@ void clsPlayer::classKEY(clsKeyCtrl* key) {
     for (int32_t p = 0; p < 2; ++p)
         heldKeys_[static_cast<size_t>(p)] = std::make_unique<HeldKeySource>(*key, p);
     recorder_ = std::make_unique<ReplayRecorder>(hostClock_, *heldKeys_[0], *heldKeys_[1]);
+    // Its choices need not repeat from run to run: a replay keeps the keys it held.
+    computer_ = std::make_unique<ComputerKeys>(*field_, *score_, 1, require_->CurComputer(),
+                                               static_cast<uint32_t>(G_Basic::timeGetTime()));
     for (int32_t p = 0; p < 2; ++p)
         loop_->KeysFrom(p, recorder_->Keys(p));
     loop_->ClockFrom(recorder_.get());
@@ -81,6 +87,7 @@ void clsPlayer::ClsTerminate() {
     network_.reset();
     opponents_ = {};
     recorder_.reset();
+    computer_.reset();
     heldKeys_ = {};
     bgm_.reset();
     score_.reset();
@@ -200,6 +207,7 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
 
 void clsPlayer::PlayGame() {
     const GameSetup setup = ChosenSetup();
+    SeatSecondPlayer();
     recorder_->Start(setup);
     loop_->Run(setup);
     const ReplayFile replay = recorder_->Finish(loop_->GameResult(), *field_, *score_);
@@ -287,6 +295,20 @@ void clsPlayer::TellNoReplay(const std::string& why) {
     G_Basic::MsgBox(why.empty() ? G_Basic::Tr(ReplayTexts::kNone)
                                 : G_Basic::Tr(ReplayTexts::kNone) + "\r\n" + why,
                     "falKRIM", Host::Buttons::Ok, Host::Icon::Warning);
+}
+
+void clsPlayer::SeatSecondPlayer() {
+    const bool battle = gameType_ == clsRequire::GAME_2P && !network_;
+    const bool computer = battle && require_->CurComputer() > 0;
+    if (computer) computer_->Strength(require_->CurComputer());
+    recorder_->KeysFrom(1, computer ? static_cast<KeySource&>(*computer_) : *heldKeys_[1]);
+    if (!battle || computer == versusComputer_) return;
+    for (int32_t p = 0; p < 2; ++p) {
+        const int32_t wins = score_->WinNum2P(p);
+        score_->WinNum2P(p, otherWins_[static_cast<size_t>(p)]);
+        otherWins_[static_cast<size_t>(p)] = wins;
+    }
+    versusComputer_ = computer;
 }
 
 // The last game is saved on its own; a game entered in the records waits with them for their save,

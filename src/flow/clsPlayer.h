@@ -21,6 +21,7 @@ class clsRequire;
 class clsScore;
 class clsSP;
 class BattleSession;
+class ComputerKeys;
 class HeldKeySource;
 class LobbyScreens;
 class LocalOpponent;
@@ -122,6 +123,9 @@ class clsPlayer : public ScreenStates {
     // F5 and F6 on a one-player setup screen: the best game of the table on show, or the last
     // game; nothing to watch leaves the screen as it is.
     void WatchFromSetup(bool best);
+    // Seats the computer or the keyboard's second player at well 1 for the battle about to
+    // start, and brings out the tally of wins of that kind of battle.
+    void SeatSecondPlayer();
     // Keeps a finished game's replay beside the records.
     void KeepReplay(const ReplayFile& replay) const;
     static void TellNoReplay(const std::string& why);
@@ -136,6 +140,11 @@ class clsPlayer : public ScreenStates {
     std::unique_ptr<PlayLoop> loop_;
     std::array<std::unique_ptr<HeldKeySource>, 2> heldKeys_;
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
+    // The computer as the battle's second player; the wins of the other kind of battle (against
+    // the computer, or between two people) wait here while this kind is played.
+    std::unique_ptr<ComputerKeys> computer_;
+    bool versusComputer_ = false;
+    std::array<int32_t, 2> otherWins_{};
     BattleSession* session_ = nullptr;
     std::unique_ptr<NetworkOpponent> network_;
     std::unique_ptr<LobbyScreens> lobby_;

@@ -121,7 +121,7 @@ void clsPlayer::KeySetup(int16_t KeyCode) {
     };
     // The last section of the player's record: music for the one-player screens and the battle's
     // first player, hazard for its second.
-    const int32_t lastSection = !battle ? 2 : pl == 0 ? 3 : 1;
+    const int32_t lastSection = !battle ? 2 : pl == 0 ? clsRequire::OPPONENT_SECTION : 1;
     // A key of the key map keeps its meaning.
     if (!battle && (KeyCode == kKeyF5 || KeyCode == kKeyF6) && !Mapped(*key_, KeyCode)) {
         WatchFromSetup(KeyCode == kKeyF5);
@@ -144,6 +144,8 @@ void clsPlayer::KeySetup(int16_t KeyCode) {
     } else if (k.Is(clsKeyCtrl::TK_LEFT) || k.Is(clsKeyCtrl::TK_RIGHT)) {
         require_->SelectValue(pl, k.Is(clsKeyCtrl::TK_LEFT) ? -1 : 1);
         bgm_->PlaySound(clsBGM::SOUND_MOVE);
+        if (battle && pl == 0 && require_->CurIndex(0) == clsRequire::OPPONENT_SECTION)
+            require_->WriteOpponent(IniFiler::SettingsPath(G_Basic::DataPath()));
     } else if (k.Is(clsKeyCtrl::TK_ESC)) {
         toTitle();
     } else if (k.Is(clsKeyCtrl::TK_LTURN)) {

@@ -1,5 +1,6 @@
 // Painting of the title menu and of the A-Style, B-Style and battle setup screens.
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -182,8 +183,22 @@ void clsField::PaintSelect2P(const clsRequire& cREQ) {
     // The shared settings stand in the first player's column.
     PaintLinePanel(cREQ.CurIndex(0) == 2, false, cREQ.CurLine(), 40, 228);
     PaintMusicPanel(cREQ.CurIndex(0) == 3, false, cREQ.CurMusic(), 40, 302);
+    PaintOpponentPanel(cREQ.CurIndex(0) == clsRequire::OPPONENT_SECTION, cREQ.CurComputer());
     PaintNetHint();
     sp_->Flip();
+}
+
+// In the second player's column, set with the first player's keys: a person (the dash) or the
+// computer at strength 1..9, said in words below.
+void clsField::PaintOpponentPanel(bool isActive, int32_t computer) {
+    static constexpr std::array<std::string_view, 10> kOpponents = {"-", "1", "2", "3", "4",
+                                                                    "5", "6", "7", "8", "9"};
+    PaintSelector(isActive, false, "COM", kOpponents, computer, 360, 228, 1);
+    const int32_t type = isActive ? clsSP::BOXTYPE_ENABLE : clsSP::BOXTYPE_DISABLE;
+    const std::string said = computer > 0
+                                 ? G_Basic::Tr("2P はコンピュータ 強さ") + " " + std::to_string(computer)
+                                 : G_Basic::Tr("2P は人が操作します");
+    sp_->PaintString(type, said, 360, 258, 10);
 }
 
 void clsField::PaintPanelTitle(bool isActive, bool isLarge, std::string_view title, int32_t x, int32_t y) {

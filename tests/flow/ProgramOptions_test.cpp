@@ -100,4 +100,24 @@ TEST(ProgramOptions, ANetworkBattleNeedsOnePortOrOneAddress) {
     }
 }
 
+// A strength out of 1..9 is refused before any window; a good one, or none, goes on to the window,
+// which without a display fails as it always does.
+TEST(ProgramOptions, TheComputerOpponentsStrengthIsOneDigitFrom1To9) {
+    const std::string usage = RunWithoutDisplay("--help").out;
+    EXPECT_NE(usage.find("--versus-computer [STRENGTH]"), std::string::npos);
+    for (const char* strength : {"0", "10", "x", "5x", "-3"}) {
+        const Answer answer = RunWithoutDisplay(std::string("--versus-computer ") + strength);
+        EXPECT_EQ(answer.status, 2) << strength;
+        EXPECT_EQ(answer.err.rfind("falkrim: ", 0), 0u) << strength;
+        EXPECT_NE(answer.err.find(usage), std::string::npos) << strength;
+    }
+    const Answer both = RunWithoutDisplay("--versus-computer 3 --host");
+    EXPECT_EQ(both.status, 2);
+    for (const char* arguments : {"--versus-computer", "--versus-computer 1", "--versus-computer 9"}) {
+        const Answer answer = RunWithoutDisplay(arguments);
+        EXPECT_EQ(answer.status, 1) << arguments;
+        EXPECT_NE(answer.err.find("display"), std::string::npos) << arguments;
+    }
+}
+
 } // namespace
