@@ -2,11 +2,11 @@
 #include "settings/Language.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "host/CharacterLocale.h"
 #include "settings/IniFiler.h"
 
 namespace {
@@ -68,7 +68,7 @@ Catalog Language::Chosen(const std::string& dataFolder) {
         return found->second;
     };
     const std::string code = Choose(
-        setting, [](const char* name) { return std::getenv(name); },
+        setting, [](const char* name) { return CharacterLocale::PlayerVariable(name); },
         [&load](std::string_view c) { return load(c).has_value(); });
     if (!setting.empty() && code != setting)
         std::fprintf(stderr, "falkrim: no catalog for the language \"%s\"; using \"%s\"\n", setting.c_str(),
