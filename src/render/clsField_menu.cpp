@@ -173,8 +173,10 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
     sp_->Flip();
 }
 
+// Above the frame's bottom line (y 460), descenders and all, clear of it by two rows.
 void clsField::PaintReplayHint() {
-    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 448, 9);
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 458 - sp_->LineHeight(9),
+                     9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {
