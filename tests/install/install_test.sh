@@ -13,6 +13,8 @@ mkdir -p "$HOME"
 program=$XDG_DATA_HOME/falkrim
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$source_dir/tests/RecordsBox.sh"
+source "$source_dir/tests/ScreenWait.sh"
+shots=$build
 
 "$source_dir/scripts/install" "$build" >/dev/null
 
@@ -40,9 +42,10 @@ start_and_close() {
   local settings=$1
   shift
   "$@" 2>"$tmp/stderr.txt" &
-  local pid=$!
-  xdotool search --sync --class falkrim >/dev/null || fail "no window"
+  local pid=$! window
+  window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
   expect_no_records_box "$(dirname "$settings")"
+  wait_for_screen "$window" 1 demo
   for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0
