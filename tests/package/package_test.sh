@@ -48,8 +48,12 @@ dpkg-deb -x "$deb" "$tmp/root"
 metainfo=$(ls "$tmp"/root/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name version $version"
-# No address that points nowhere: no placeholder home page, screenshot or maintainer address.
-dpkg-deb -f "$deb" >"$tmp/control"
+# No address that points nowhere: no placeholder home page or screenshot address. The maintainer
+# is whoever made the package (scripts/package: DEBFULLNAME and DEBEMAIL, else the last commit's
+# committer), so that field is checked against the maker instead.
+dpkg-deb -f "$deb" | grep -v '^Maintainer:' >"$tmp/control"
+maker="${DEBFULLNAME:-$(git -C "$source_dir" log -1 --format=%cn)} <${DEBEMAIL:-$(git -C "$source_dir" log -1 --format=%ce)}>"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maker" ] || fail "the maintainer is not the package's maker ($maker)"
 for f in "$tmp/control" "$metainfo" "$tmp/root/usr/share/doc/falkrim/copyright"; do
   ! grep -qi example "$f" || { grep -i example "$f" >&2; fail "$(basename "$f") holds a placeholder"; }
 done
