@@ -17,7 +17,12 @@ int main(int argc, char** argv) {
         host = std::make_unique<SdlHost>();
         host->NameScreens([] { return G_Basic::ScreenState(); });
     } catch (const SdlHost::NoDisplay& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        // The command as the player gave it: "falkrim" from the launchers, "./falkrim" in a build.
+        if (e.ScreenMissing())
+            std::fprintf(stderr, "%s; to run without a screen, start it as: xvfb-run %s\n", e.what(),
+                         argv[0]);
+        else
+            std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     try {

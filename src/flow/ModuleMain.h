@@ -33,6 +33,7 @@ class ModuleMain {
     // The program-wide objects, and then the demo.
     void StartObjects();
     void CreateObjects();
+    static bool FirstStart();
     // A key event of the window, for the player controller.
     void ForwardKey(int16_t KeyCode, bool UpDown);
     void TerminateObjects();

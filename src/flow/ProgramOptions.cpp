@@ -14,12 +14,14 @@ ProgramOptions::ProgramOptions()
                [this](const std::string&) {
                    *out_ << commandLine_.Usage();
                    return 0;
-               }},
+               },
+               "-h"},
               {"--version", "", "show the version and exit",
                [this](const std::string&) {
                    *out_ << "falKRIM " << Version() << "\n";
                    return 0;
-               }},
+               },
+               "-V"},
               {"--replay", "FILE", "watch a recorded game in the window",
                [this](const std::string& path) -> std::optional<int> {
                    ReplayFile::Decoded decoded = ReplayFile::Read(path);

@@ -26,10 +26,11 @@
 #include "settings/IniFiler.h"
 #include "sound/clsBGM.h"
 
-clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
-    // A file that cannot be read leaves nothing of itself in the tables. The first start says
-    // once that there are no records yet; writing the empty tables keeps later starts quiet.
-    if (!score_->LoadScore(scorePath_)) {
+clsPlayer::clsPlayer(bool firstStart)
+    : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
+    // A file that cannot be read leaves nothing of itself in the tables. Records missing where
+    // the game has run before are told once; writing the empty tables keeps later starts quiet.
+    if (firstStart || !score_->LoadScore(scorePath_)) {
         score_->ResetScore();
         std::error_code ec;
         if (!std::filesystem::exists(scorePath_, ec) && !ec) score_->SaveScore(scorePath_);
@@ -241,8 +242,9 @@ void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
     PlayMain();
 }
 
-bool clsPlayer::Watch(const ReplayFile& replay) {
+bool clsPlayer::Watch(const ReplayFile& replay, int32_t showMs) {
     ReplayGame game(replay, *field_, *bgm_, ReplayGame::Pace::AsPlayed);
+    game.ShowAtMost(showMs);
     watching_ = &game;
     struct Unwatch {
         clsPlayer& player;

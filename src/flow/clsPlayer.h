@@ -46,7 +46,8 @@ class clsPlayer : public ScreenStates {
 
     // Loads the record file from the program folder (clearing the records when it cannot be
     // loaded), then creates the field, the setup selection and the sound player.
-    clsPlayer();
+    // A first start (a folder with neither settings nor records) writes the empty tables quietly.
+    explicit clsPlayer(bool firstStart = false);
     ~clsPlayer();
 
     // Collaborators, not owned: the painter goes on to the field.
@@ -116,8 +117,8 @@ class clsPlayer : public ScreenStates {
     // those of its own setup screen.
     GameSetup ChosenSetup() const;
     GameSetup LocalSetup() const;
-    // Shows a replay; true when a key left it early.
-    bool Watch(const ReplayFile& replay);
+    // Shows a replay, only its first showMs when that is not 0; true when a key left it early.
+    bool Watch(const ReplayFile& replay, int32_t showMs = 0);
     // The replay the demo shows between its rounds of letters, if there is one.
     std::optional<ReplayFile> BestReplay() const;
     // F5 and F6 on a one-player setup screen: the best game of the table on show, or the last

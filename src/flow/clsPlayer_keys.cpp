@@ -198,6 +198,9 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
             G_Basic::MsgBox(G_Basic::Tr("キー情報を変更しました。"), G_Basic::Tr("変更完了"));
             if (const auto saved = key_->SaveKeyMap(); !saved) IniFiler::ReportSaveFailure(saved);
             BackToTitleFromKeyConfig();
+        } else if (const std::string blank = key_->FirstBlankCommand(); !blank.empty()) {
+            G_Basic::MsgBox(G_Basic::Tr("キーのない操作があります:") + "\r\n" + blank,
+                            G_Basic::Tr("無効な設定"), Host::Buttons::Ok, Host::Icon::Warning);
         } else {
             G_Basic::MsgBox(G_Basic::Tr("重複しているキーがあります"), G_Basic::Tr("無効な設定"),
                             Host::Buttons::Ok, Host::Icon::Warning);

@@ -42,3 +42,12 @@ std::string DataFolder::ProgramFolder() {
     if (ec) return std::filesystem::current_path(ec).string();
     return exe.parent_path().string();
 }
+
+std::string DataFolder::SoundArchive(const std::string& programFolder) {
+    const std::string beside = programFolder + "sound.dat";
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec)) return beside;
+    const std::string installed = programFolder + FALKRIM_SOUND_FROM_PROGRAM + "/sound.dat";
+    // Missing in both, the archive is reported where a build keeps it.
+    return std::filesystem::exists(installed, ec) ? installed : beside;
+}

@@ -16,6 +16,7 @@ class Surface;
 // screens and sound run alike on the real window (SdlHost) and in virtual time (VirtualHost).
 class Host {
   public:
+    // A YesNo question is one whose Yes throws work away: Enter answers No.
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Warning, Error };
     enum class Answer { Ok, Yes, No };

@@ -24,6 +24,9 @@ class SignalWatch {
     bool Caught() const { return caught_; }
     // Brackets a modal box: a signal that arrives while it is up ends the box's process.
     void BoxShown(bool shown) { boxShown_ = shown; }
+    // A close request from elsewhere (the window's close button while a box is up), answered as
+    // a signal is.
+    void Request();
 
   private:
     void Watch();

@@ -470,6 +470,20 @@ bool Surface::SavePng(const std::string& path) const {
     return IMG_SavePNG(surface_, path.c_str()) == 0;
 }
 
+bool Surface::SavePng(const std::string& path, Color clear) const {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    const Uint32 key = SDL_MapRGB(argb->format, clear.r, clear.g, clear.b);
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if (row[x] == key) row[x] = 0;
+    }
+    const bool ok = IMG_SavePNG(argb, path.c_str()) == 0;
+    SDL_FreeSurface(argb);
+    return ok;
+}
+
 bool Surface::SaveJpg(const std::string& path, int quality) const {
     return IMG_SaveJPG(surface_, path.c_str(), quality) == 0;
 }

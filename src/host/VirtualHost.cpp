@@ -122,7 +122,8 @@ Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string&
     const ButtonLabels& l = Labels();
     boxes_.push_back({text, caption, buttons, icon,
                       buttons == Buttons::Ok ? std::vector{l.ok} : std::vector{l.yes, l.no}});
-    if (answers_.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    // Unscripted, the box gets Enter: its default button.
+    if (answers_.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     const std::optional<Answer> answer = answers_.front();
     answers_.pop_front();
     // A close while a box is open unwinds through it, as from any wait.

@@ -112,9 +112,12 @@ void clsField::PaintSelectBaseTop() {
     sp_->PaintStringEX(kYellow, G_Basic::Tr("エンドレススタイル"), 260, 120, 9);
     sp_->PaintStringEX(kYellow, G_Basic::Tr("ミッションスタイル"), 260, 190, 9);
     sp_->PaintStringEX(kYellow, G_Basic::Tr("2人用バトルスタイル"), 260, 260, 9);
-    sp_->PaintStringEX(kYellow, G_Basic::Tr("キー設定を変更"), 245, 330, 9);
-    sp_->PaintStringEX(kBlue, G_Basic::Tr("[F2]も可"), 345, 330, 9);
-    sp_->PaintStringEX(kCredit, G_Basic::Tr("falKRIM 2026  落ち物パズル"), 390, 470, 8);
+    const std::string keys = G_Basic::Tr("キー設定を変更");
+    sp_->PaintStringEX(kYellow, keys, 245, 330, 9);
+    // The other key follows the words at the original's distance, whatever their length.
+    sp_->PaintStringEX(kBlue, G_Basic::Tr("[F2]も可"), 247 + sp_->TextWidth(keys, 9), 330, 9);
+    // On the window's last rows, descenders and all.
+    sp_->PaintStringEX(kCredit, G_Basic::Tr("falKRIM 2026  落ち物パズル"), 390, 480 - sp_->LineHeight(8), 8);
 }
 
 void clsField::PaintSelectTop(int32_t Index) {
@@ -170,8 +173,10 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
     sp_->Flip();
 }
 
+// Above the frame's bottom line (y 460), descenders and all, clear of it by two rows.
 void clsField::PaintReplayHint() {
-    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 448, 9);
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 458 - sp_->LineHeight(9),
+                     9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {

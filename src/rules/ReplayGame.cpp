@@ -60,6 +60,10 @@ int32_t ReplayGame::NextPass(int32_t /*due*/) {
         ranOut_ = true;
         pass_ = {static_cast<int32_t>(static_cast<uint32_t>(pass_.time) + kBeyondStep), {}};
     }
+    if (showMs_ > 0 &&
+        static_cast<uint32_t>(pass_.time) - static_cast<uint32_t>(replay_.GetSetup().startTime) >
+            static_cast<uint32_t>(showMs_))
+        loop_.Leave();
     if (pace_ == Pace::AsPlayed) WaitForTime(pass_.time);
     return pass_.time;
 }

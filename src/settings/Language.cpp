@@ -2,12 +2,12 @@
 #include "settings/Language.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "host/DesktopLanguages.h"
+#include "host/CharacterLocale.h"
 #include "settings/IniFiler.h"
 
 namespace {
@@ -71,7 +71,7 @@ Catalog Language::Chosen(const std::string& dataFolder) {
     // A desktop that keeps its own list of languages (Windows) stands in for an unset LANGUAGE.
     const std::string desktop = DesktopLanguages::List();
     const auto environment = [&desktop](const char* name) -> const char* {
-        const char* value = std::getenv(name);
+        const char* value = CharacterLocale::PlayerVariable(name);
         if (!value && !desktop.empty() && std::string_view(name) == "LANGUAGE") return desktop.c_str();
         return value;
     };

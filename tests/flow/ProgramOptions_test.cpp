@@ -33,16 +33,19 @@ Answer RunWithoutDisplay(const std::string& arguments) {
 }
 
 TEST(ProgramOptions, HelpAndVersionAnswerOnStandardOutput) {
-    const Answer help = RunWithoutDisplay("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: falkrim [OPTION]...\n")) << help.out;
-    EXPECT_NE(help.out.find("\n  --version "), std::string::npos);
-    EXPECT_EQ(help.err, "");
-
-    const Answer version = RunWithoutDisplay("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "falKRIM " FALKRIM_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+    for (const char* spelling : {"--help", "-h"}) {
+        const Answer help = RunWithoutDisplay(spelling);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: falkrim [OPTION]...\n")) << help.out;
+        EXPECT_NE(help.out.find("\n  -V, --version "), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+    for (const char* spelling : {"--version", "-V"}) {
+        const Answer version = RunWithoutDisplay(spelling);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "falKRIM " FALKRIM_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 TEST(ProgramOptions, MistakesGiveTheUsageOnStandardErrorAndStatus2) {
@@ -60,7 +63,7 @@ TEST(ProgramOptions, MistakesGiveTheUsageOnStandardErrorAndStatus2) {
 // given without it.
 TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
     const std::string usage = RunWithoutDisplay("--help").out;
-    const std::regex line(R"(\n  (--[a-z-]+) ([A-Z][^ ]*) )");
+    const std::regex line(R"(\n  (?:-[a-zA-Z], |    )(--[a-z-]+) ([A-Z][^ ]*) )");
     const std::sregex_iterator first(usage.begin(), usage.end(), line), end;
     if (first == end) GTEST_SKIP() << "no option needs a value";
     for (std::sregex_iterator it = first; it != end; ++it) {

@@ -328,6 +328,40 @@ TEST(ReplayProgram, TheDemoAlternatesWithTheBestGame) {
     EXPECT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
 }
 
+// A long best game shows in the demo for its first minute only, then the letters come back.
+TEST(ReplayProgram, TheDemoShowsTheFirstMinuteOfALongGame) {
+    ProgramRun first;
+    int32_t startedAt = 0, gameMs = 0;
+    first.When(clsPlayer::STATE_DEMO, [&first] { first.Press(vk::Z); });
+    first.When(clsPlayer::STATE_TITLE, [&first] { first.Press(vk::Enter); });
+    first.When(clsPlayer::STATE_SETUP_A, [&first] { first.Press(vk::Enter); });
+    // No key: the pieces fall at level 0's pace until the well is full.
+    first.When(clsPlayer::STATE_GAME_RUN, [&] { startedAt = first.host.TimeGetTime(); });
+    first.When(clsPlayer::STATE_TALLY, [&] {
+        gameMs = first.host.TimeGetTime() - startedAt;
+        first.CloseNow();
+    });
+    first.Run(30 * 60 * 1000);
+    ASSERT_TRUE(first.AllStepsDone()) << ::testing::PrintToString(first.Trace);
+    ASSERT_GT(gameMs, 90'000);
+
+    ProgramRun run([&first](TempFolder& dir) {
+        std::filesystem::copy(first.dir.Dir(), dir.Dir(), std::filesystem::copy_options::recursive);
+    });
+    int32_t shownMs = 0;
+    run.When(clsPlayer::STATE_GAME_RUN, [&] { startedAt = run.host.TimeGetTime(); });
+    run.When(clsPlayer::STATE_DEMO, [&] {
+        shownMs = run.host.TimeGetTime() - startedAt;
+        run.CloseNow();
+    });
+    run.Run();
+    ASSERT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+    // The replay's start waits a moment before its first pass, and the last pass shown is the
+    // first past the minute.
+    EXPECT_GE(shownMs, 60'000);
+    EXPECT_LT(shownMs, 63'000);
+}
+
 // A sound file whose passes lead elsewhere is told apart from its stored result.
 TEST_F(ReplayTest, TheCheckTellsAMismatch) {
     const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
