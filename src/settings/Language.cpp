@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/DesktopLanguages.h"
 #include "host/CharacterLocale.h"
+#include "host/DesktopLanguages.h"
 #include "settings/IniFiler.h"
 
 namespace {
