@@ -16,8 +16,6 @@ constexpr int32_t kLocal = 0;
 constexpr int32_t kRemote = 1;
 // Rising rows for 0 to 4 rows cleared at once.
 constexpr std::array<int32_t, 5> kRowsSent = {0, 0, 1, 2, 4};
-// How often the session is looked at while an end is being agreed.
-constexpr int32_t kAgreeStep = 5;
 
 } // namespace
 
@@ -52,7 +50,7 @@ std::optional<bool> NetworkOpponent::AgreeOn(BattleSession::Outcome outcome) {
     ShowOurs(G_Basic::timeGetTime(), true);
     session_.EndOurs(outcome);
     while (!session_.Verdict() && session_.State() != BattleSession::Phase::Closed) {
-        G_Basic::WaitFor(kAgreeStep);
+        G_Basic::WaitWake(session_.NextDue(G_Basic::timeGetTime()));
         Refresh(G_Basic::timeGetTime());
     }
     return session_.Verdict();

@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -40,7 +41,8 @@ void QuickNotice(ENetPeer* peer) {
 
 } // namespace
 
-std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t port, Reason& why) {
+std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t port, Reason& why,
+                                           Wake wake) {
     if (!Started()) {
         why = Reason::NoNetwork;
         return nullptr;
@@ -57,10 +59,10 @@ std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t 
         why = Reason::PortTaken;
         return nullptr;
     }
-    return std::unique_ptr<EnetLink>(new EnetLink(host));
+    return std::unique_ptr<EnetLink>(new EnetLink(host, std::move(wake)));
 }
 
-std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t port, Reason& why) {
+std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t port, Reason& why, Wake wake) {
     if (!Started()) {
         why = Reason::NoNetwork;
         return nullptr;
@@ -76,7 +78,7 @@ std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t po
         why = Reason::NoNetwork;
         return nullptr;
     }
-    std::unique_ptr<EnetLink> link(new EnetLink(host));
+    std::unique_ptr<EnetLink> link(new EnetLink(host, std::move(wake)));
     link->peer_ = enet_host_connect(host, &at, 1, 0);
     if (link->peer_ == nullptr) {
         why = Reason::NoNetwork;
@@ -87,11 +89,37 @@ std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t po
     return link;
 }
 
-EnetLink::EnetLink(ENetHost* host) : host_(host) {}
+EnetLink::EnetLink(ENetHost* host, Wake wake) : host_(host) {
+    if (wake) watch_ = std::make_unique<SocketWatch>(host->socket, std::move(wake));
+}
 
 EnetLink::~EnetLink() {
     Close();
+    // The watch stops before its socket closes.
+    watch_.reset();
     enet_host_destroy(host_);
+}
+
+// ENet resends a reliable message once its round-trip timeout has run out since it was sent, and
+// pings the peer when nothing has been heard for the ping interval and nothing is in flight.
+int32_t EnetLink::NextDue(int32_t now) {
+    if (!watch_) return NetLink::NextDue(now);
+    uint32_t wait = kPingMs;
+    if (peer_ != nullptr && reason_ == Reason::None) {
+        const uint32_t enetNow = enet_time_get();
+        auto until = [enetNow](uint32_t due) {
+            return static_cast<int32_t>(due - enetNow) > 0 ? due - enetNow : 0;
+        };
+        ENetList& sent = peer_->sentReliableCommands;
+        if (enet_list_empty(&sent))
+            wait = std::min(wait, until(peer_->lastReceiveTime + peer_->pingInterval));
+        for (ENetListIterator at = enet_list_begin(&sent); at != enet_list_end(&sent);
+             at = enet_list_next(at)) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(at);
+            wait = std::min(wait, until(command->sentTime + command->roundTripTimeout));
+        }
+    }
+    return now + static_cast<int32_t>(wait) + 1;
 }
 
 uint16_t EnetLink::Port() const {
@@ -173,4 +201,5 @@ void EnetLink::Service() {
             break;
         }
     }
+    if (watch_) watch_->Rearm();
 }

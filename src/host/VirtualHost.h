@@ -103,6 +103,8 @@ class VirtualHost : public Host {
     using LinkMaker = std::function<std::unique_ptr<NetLink>(const std::string& host, uint16_t port)>;
     void SetLinkMaker(LinkMaker maker) { linkMaker_ = std::move(maker); }
     std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why) override;
+    // Virtual time asks no router.
+    std::unique_ptr<PortMapper> MapPort(uint16_t) override { return nullptr; }
     std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port,
                                         NetLink::Reason& why) override;
 

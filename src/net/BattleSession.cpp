@@ -1,6 +1,8 @@
 // BattleSession: the phases of a network battle and the rules each message must keep.
 #include "net/BattleSession.h"
 
+#include <algorithm>
+
 #include "net/BattleCodec.h"
 
 namespace {
@@ -64,6 +66,16 @@ void BattleSession::Update(int32_t now) {
     // lossy line can outlast the limit; a link that watches its peer's answers itself knows better.
     if (!link_.NoticesSilence() && now - heardAt_ > SILENCE_MS) return Close(Trouble::Silent);
     if (now - sentAt_ >= ALIVE_MS) Send(Alive{});
+}
+
+int32_t BattleSession::NextDue(int32_t now) {
+    if (phase_ == Phase::Closed) return link_.NextDue(now);
+    int32_t wait = std::min(link_.NextDue(now) - now, sentAt_ + ALIVE_MS - now);
+    if (!link_.NoticesSilence()) wait = std::min(wait, heardAt_ + SILENCE_MS + 1 - now);
+    const bool heldBack = latestWell_ != ourWell_ || latestPiece_ != ourPiece_ || latestPanel_ != ourPanel_;
+    if (phase_ == Phase::Playing && snapshotSent_ && heldBack)
+        wait = std::min(wait, snapshotAt_ + SNAPSHOT_MS - now);
+    return now + std::max(wait, 1);
 }
 
 void BattleSession::Handle(const Any& message) {
