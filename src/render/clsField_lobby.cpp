@@ -46,7 +46,7 @@ void clsField::PaintNetHost(const NetHostView& view) {
         sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("友だちに伝えるアドレス"), 60, 352, 12);
     switch (view.router) {
     case Router::Asking:
-        sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr("ルーターに問い合わせています…"), 360, 352, 12);
+        sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr("ルーターに確認しています…"), 360, 352, 12);
         break;
     case Router::Mapped:
         sp_->PaintString(clsSP::BOXTYPE_ENABLE, view.outside, 360, 348, 16);
