@@ -51,10 +51,10 @@ void clsField::PaintNetHost(const NetHostView& view) {
     case Router::Mapped:
         sp_->PaintString(clsSP::BOXTYPE_ENABLE, view.outside, 360, 348, 16);
         if (view.outsidePrivate)
-            sp_->PaintString(clsSP::BOXTYPE_DISABLE,
-                             G_Basic::Tr("このアドレスもプライベートアドレスです。インターネットの友だちから"
-                                         "は届かないかもしれません。"),
-                             60, 400, 9);
+            sp_->PaintString(
+                clsSP::BOXTYPE_DISABLE,
+                G_Basic::Tr("このアドレスもプライベートです。インターネットからは届かないかもしれません。"),
+                60, 400, 9);
         break;
     case Router::NoAnswer:
         sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr("ルーターが応じませんでした"), 360, 352, 12);
