@@ -98,11 +98,10 @@ void BM_NetworkBattle(benchmark::State& state) {
         BattlePair pair;
         if (!pair.Start({"--host"})) return state.SkipWithError("a copy did not start");
         UdpRelay relay(pair.Port(), 0, 0.0, 26, 300s);
-        std::this_thread::sleep_for(2s);
-        if (!pair.Join(relay.Port())) return state.SkipWithError("the guest could not type the address");
-        std::this_thread::sleep_for(3s);
-        pair.Confirm();
-        std::this_thread::sleep_for(2s);
+        if (!pair.Showing(BattlePair::HOST, ScreenStates::STATE_NET_HOST) || !pair.Join(relay.Port()))
+            return state.SkipWithError("the guest could not type the address");
+        if (!pair.Confirm() || !pair.BothShowing(ScreenStates::STATE_GAME_RUN))
+            return state.SkipWithError("the battle did not start");
         const pid_t host = pair.Game(BattlePair::HOST).Pid(), guest = pair.Game(BattlePair::GUEST).Pid();
         const double hostBefore = ProcessorSeconds(host), guestBefore = ProcessorSeconds(guest);
         const int64_t upBefore = relay.BytesToServer(), downBefore = relay.BytesToClient();

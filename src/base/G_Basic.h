@@ -45,9 +45,12 @@ class G_Basic {
     };
 
     // The screen state of the state machine; only start-up, the player controller and the
-    // play loop write it.
+    // play loop write it. The host is told, to name the screen its next frames show.
     static int32_t ScreenState() { return screenState_; }
-    static void SetScreenState(int32_t state) { screenState_ = state; }
+    static void SetScreenState(int32_t state) {
+        screenState_ = state;
+        if (host_) host_->NameScreen(state);
+    }
 
     // Waits that process window messages meanwhile, in 5 ms slices: messages are let in at the
     // start of each slice, and the wait ends with the slice that reaches its end. The slices in

@@ -4,6 +4,7 @@
 #include "flow/clsPlayer.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
+#include "render/clsSP.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
 #include "sound/clsBGM.h"
@@ -105,15 +106,20 @@ void clsPlayer::RunTally() {
     PlayMain();
 }
 
-// After a battle the last play screen stays; across the network the connection is kept up
-// meanwhile.
+// After a battle the last play screen stays, shown once more as it is, so that the window names
+// the result as the screen on show (the host names a screen with its first frame); across the
+// network the connection is kept up meanwhile.
 void clsPlayer::ShowResult() {
-    if (gameType_ == clsRequire::GAME_TYPE_A)
+    if (gameType_ == clsRequire::GAME_TYPE_A) {
         field_->PaintScoreA(kResultStep);
-    else if (gameType_ == clsRequire::GAME_TYPE_B)
+        return;
+    }
+    if (gameType_ == clsRequire::GAME_TYPE_B) {
         field_->PaintScoreB(kResultStep, 0);
-    else if (network_ && lobby_->Connected())
-        lobby_->HoldResult();
+        return;
+    }
+    if (clsSP* sp = field_->ClassSP()) sp->Flip();
+    if (network_ && lobby_->Connected()) lobby_->HoldResult();
 }
 
 // States 9, 10 and 11 are the setup screens of game types 1, 2 and 3. Their painters read the

@@ -87,6 +87,10 @@ class Host {
     // Borderless fullscreen on or off; while it is on the window's size and place are the
     // host's, and leaving it reports a resize so that the window is sized again.
     virtual void SetFullscreen(bool on) = 0;
+    // The frames presented from now on show this screen (the screen state). The real host names
+    // it on its window once such a frame shows, so that what drives the game from outside (the
+    // smoke tests) can wait for the screen that takes its next keys.
+    virtual void NameScreen(int32_t /*screen*/) {}
     virtual bool Fullscreen() = 0;
 
     // The folder of the program file, as the platform names it.

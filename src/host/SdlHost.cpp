@@ -307,6 +307,12 @@ void SdlHost::MoveWindow(const Rect& outer) {
 // largest whole factor that fits, and centred with black around it. Only what changed since the
 // window last had this frame is copied and sent to the display.
 void SdlHost::Present(const Surface& frame) {
+    Show(frame);
+    // A frame alike to the one shown counts as shown too.
+    screen_.Presented(window_);
+}
+
+void SdlHost::Show(const Surface& frame) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     // SDL makes the window's surface anew, blank, when the window's size changes; only a surface

@@ -6,6 +6,7 @@
 
 #include "host/Host.h"
 #include "host/PadInput.h"
+#include "host/ScreenProperty.h"
 #include "host/SdlMedia.h"
 #include "host/ShownFrame.h"
 #include "host/SignalWatch.h"
@@ -49,6 +50,7 @@ class SdlHost : public Host {
     void Present(const Surface& frame) override;
     void SetFullscreen(bool on) override;
     bool Fullscreen() override { return fullscreen_; }
+    void NameScreen(int32_t screen) override { screen_.Next(screen); }
 
     std::string ProgramFolder() override;
     std::string SettingsFolder() override;
@@ -61,6 +63,8 @@ class SdlHost : public Host {
     int PadPlayer(int32_t instance) const { return pads_.Player(instance); }
 
   private:
+    // Copies what changed of the frame into the window.
+    void Show(const Surface& frame);
     void Borders(int& top, int& left, int& bottom, int& right);
     // True when the event was one of the host's own keys, which the game never sees.
     bool HostKey(const SDL_Event& e);
@@ -74,6 +78,7 @@ class SdlHost : public Host {
     std::unique_ptr<SdlMedia> media_;
     bool fullscreen_ = false;
     ShownFrame shown_;
+    ScreenProperty screen_;
     // An Enter that toggled fullscreen with Alt: its release is the host's too.
     bool enterTaken_ = false;
     PadInput pads_{PadKeyMap()};

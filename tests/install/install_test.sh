@@ -13,6 +13,8 @@ mkdir -p "$HOME"
 program=$XDG_DATA_HOME/falkrim
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$source_dir/tests/RecordsBox.sh"
+source "$source_dir/tests/ScreenWait.sh"
+shots=$build
 
 "$source_dir/scripts/install" "$build" >/dev/null
 
@@ -37,17 +39,17 @@ start_and_close() {
   local settings=$1 told=$2
   shift 2
   "$@" 2>"$tmp/stderr.txt" &
-  local pid=$!
-  xdotool search --sync --class falkrim >/dev/null || fail "no window"
+  local pid=$! window
+  window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
   if [ "$told" = box ]; then
     answer_records_box
     # The empty records are written once the box is answered.
     for _ in $(seq 100); do [ -f "$(dirname "$settings")/score.dat" ] && break; sleep 0.1; done
-  else
-    # A start that finds its records goes straight to the demo; a box would be up within a second.
-    sleep 1
-    xwininfo -root -tree | grep -q '"Falkrim2"' && fail "a start with records still told of missing ones"
   fi
+  # The box about missing records comes before the demo.
+  wait_for_screen "$window" 1 demo
+  [ "$told" = box ] || ! xwininfo -root -tree | grep -q '"Falkrim2"' ||
+    fail "a start with records still told of missing ones"
   for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0

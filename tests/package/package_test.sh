@@ -10,8 +10,10 @@ skip() { echo "SKIP: $*" >&2; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 source "$source_dir/tests/RecordsBox.sh"
+source "$source_dir/tests/ScreenWait.sh"
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
-deb=$(ls "$(cd "$1" && pwd)"/falkrim_*.deb)
+shots=$(cd "$1" && pwd)
+deb=$(ls "$shots"/falkrim_*.deb)
 # One run at a time on this machine, as the installed paths are the machine's own.
 exec 9>/run/lock/falkrim-package-test.lock
 flock 9
@@ -78,17 +80,24 @@ window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
 answer_records_box
 records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }
 first=$(records_now)
-# Out of the demo, A-Style, into a game; hard drops until the well tops out and the records change.
-sleep 1
-xdotool windowfocus --sync "$window" key --delay 150 z Return Return >/dev/null 2>&1 || fail "keys"
-sleep 1.5
+# Out of the demo, A-Style, into a game, each key once its screen shows; hard drops until the well
+# tops out and the records change.
+keys() { xdotool windowfocus --sync "$window" key --delay 100 "$@" >/dev/null 2>&1 || fail "keys"; }
+wait_for_screen "$window" 1 demo
+keys z
+wait_for_screen "$window" 3 title
+keys Return
+wait_for_screen "$window" 9 setup_a
+keys Return
+wait_for_screen "$window" 5 game
 for _ in $(seq 120); do
   [ "$(records_now)" = "$first" ] || break
-  xdotool windowfocus --sync "$window" key --delay 100 space space space >/dev/null 2>&1 || fail "keys"
+  keys space space space
 done
 [ "$(records_now)" != "$first" ] || fail "no records were written after the game"
 [ -f "$data/falKRIM.ini" ] || fail "no falKRIM.ini in the player's data folder"
-sleep 2
+# The records are written as the curtain falls; the game is ended on the tally that follows.
+wait_for_screen "$window" 7 tally
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -6,15 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "DefaultKeyFile.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using S = ScreenStates;
 
 namespace {
 
@@ -89,27 +88,46 @@ bool BattlePair::Keys(Side side, const std::string& keys) {
     return SmokeProcess::Keys(WindowOf(side), keys);
 }
 
-bool BattlePair::ToBattleSetup(Side side) {
+::testing::AssertionResult BattlePair::Showing(Side side, int32_t screen) {
+    return ::Showing(Game(side), WindowOf(side), screen);
+}
+
+::testing::AssertionResult BattlePair::BothShowing(int32_t screen) {
+    ::testing::AssertionResult host = Showing(HOST, screen);
+    return host ? Showing(GUEST, screen) : host;
+}
+
+::testing::AssertionResult BattlePair::Type(Side side, const std::string& keys) {
+    if (Keys(side, keys)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xdotool could not type " << keys;
+}
+
+::testing::AssertionResult BattlePair::ToBattleSetup(Side side) {
     // The demo, then the title's third item.
-    if (!Keys(side, "z")) return false;
-    std::this_thread::sleep_for(500ms);
-    if (!Keys(side, "b b Return")) return false;
-    std::this_thread::sleep_for(500ms);
-    return true;
+    ::testing::AssertionResult done = Showing(side, S::STATE_DEMO);
+    if (done) done = Type(side, "z");
+    if (done) done = Showing(side, S::STATE_TITLE);
+    if (done) done = Type(side, "b b Return");
+    return done ? Showing(side, S::STATE_SETUP_2P) : done;
 }
 
-bool BattlePair::Host() {
-    return ToBattleSetup(HOST) && Keys(HOST, "F3");
+::testing::AssertionResult BattlePair::Host() {
+    ::testing::AssertionResult done = ToBattleSetup(HOST);
+    if (done) done = Type(HOST, "F3");
+    return done ? Showing(HOST, S::STATE_NET_HOST) : done;
 }
 
-bool BattlePair::Join(uint16_t port) {
-    if (!ToBattleSetup(GUEST) || !Keys(GUEST, "F4")) return false;
-    std::this_thread::sleep_for(500ms);
-    return Keys(GUEST, Typed("127.0.0.1:" + std::to_string(port)) + " Return");
+::testing::AssertionResult BattlePair::Join(uint16_t port) {
+    ::testing::AssertionResult done = ToBattleSetup(GUEST);
+    if (done) done = Type(GUEST, "F4");
+    if (done) done = Showing(GUEST, S::STATE_NET_JOIN);
+    return done ? Type(GUEST, Typed("127.0.0.1:" + std::to_string(port)) + " Return") : done;
 }
 
-bool BattlePair::Confirm() {
-    return Keys(HOST, "Return") && Keys(GUEST, "Return");
+::testing::AssertionResult BattlePair::Confirm() {
+    ::testing::AssertionResult done = BothShowing(S::STATE_NET_SETUP);
+    if (done) done = Type(HOST, "Return");
+    return done ? Type(GUEST, "Return") : done;
 }
 
 BattlePair::Picture BattlePair::WellOf(Side side, Well well) {

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-// Xlib's macros clash with ordinary names, so it comes last.
+#include <gtest/gtest.h>
+
+#include "base/ScreenStates.h"
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 
 // A hosting and a joining copy, each in a program folder of its own whose settings aim the query
@@ -34,14 +38,17 @@ class BattlePair {
 
     // Types the keys (xdotool names) into one side's window.
     bool Keys(Side side, const std::string& keys);
+    // One side's window comes to show the screen, or both windows do (see Showing.h).
+    ::testing::AssertionResult Showing(Side side, int32_t screen);
+    ::testing::AssertionResult BothShowing(int32_t screen);
     // From the demo of the hosting copy: its 2P-Battle setup and the key that hosts there (on the
-    // port of its settings, Port()).
-    bool Host();
+    // port of its settings, Port()), until it shows that it is hosting.
+    ::testing::AssertionResult Host();
     // From the demo of the joining copy: its 2P-Battle setup, the join screen, the address
     // 127.0.0.1 with this port typed and Enter.
-    bool Join(uint16_t port);
-    // Enter on both sides' network battle setup screen.
-    bool Confirm();
+    ::testing::AssertionResult Join(uint16_t port);
+    // Enter on both sides' network battle setup screen, once both show it.
+    ::testing::AssertionResult Confirm();
 
     // One well, or the NEXT box and panel beside it, as one side's window shows it now.
     Picture WellOf(Side side, Well well);
@@ -55,7 +62,8 @@ class BattlePair {
     std::string ErrorOutput() const;
 
   private:
-    bool ToBattleSetup(Side side);
+    ::testing::AssertionResult ToBattleSetup(Side side);
+    ::testing::AssertionResult Type(Side side, const std::string& keys);
 
     SmokeProcess host_;
     SmokeProcess guest_;

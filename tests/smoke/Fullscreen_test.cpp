@@ -7,7 +7,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DefaultKeyFile.h"
@@ -48,31 +47,39 @@ TEST(SmokeFullscreen, F11ShowsTheFrameTwiceAsLargeCentredOnBlackAndF11Restores) 
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
     ASSERT_TRUE(Key(*window, "F11"));
     ASSERT_TRUE(Covers(game, *window, 0, 0, 1280, 1024)) << "F11 did not cover the screen";
-    std::this_thread::sleep_for(300ms); // the frame presented again at the new size
 
-    // A copy for people, and the pixels themselves: black bands of 32 rows above and below,
-    // between them the 640 x 480 frame with every pixel a 2 x 2 square.
+    // The pixels of the screen: black bands of 32 rows above and below, between them the
+    // 640 x 480 frame with every pixel a 2 x 2 square, once the frame is presented at the new size.
+    struct Count {
+        int bandPixels = 0, blackBand = 0, squares = 0, sharp = 0, lit = 0;
+    } c;
+    const auto look = [&] {
+        c = {};
+        XImage* image = XGetImage(game.display(), DefaultRootWindow(game.display()), 0, 0, 1280, 1024,
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        const auto rgb = [&](int x, int y) { return XGetPixel(image, x, y) & 0xffffff; };
+        for (int x = 0; x < 1280; x += 7)
+            for (int y : {0, 15, 31, 992, 1010, 1023})
+                ++c.bandPixels, c.blackBand += rgb(x, y) == 0;
+        for (int y = 32; y < 992; y += 2 * 5)
+            for (int x = 0; x < 1280; x += 2 * 3) {
+                const unsigned long p = rgb(x, y);
+                ++c.squares;
+                c.sharp += p == rgb(x + 1, y) && p == rgb(x, y + 1) && p == rgb(x + 1, y + 1);
+                c.lit += p != 0;
+            }
+        XDestroyImage(image);
+        return c.blackBand == c.bandPixels && c.sharp == c.squares && c.lit > c.squares / 2;
+    };
+    SmokeProcess::WaitUpTo(10s, look);
+    // A copy for people.
     const std::string shot = std::string(FALKRIM_BINARY_DIR) + "/smoke_fullscreen.png";
     std::system(("import -window root " + shot + " >/dev/null 2>&1").c_str());
-    XImage* image =
-        XGetImage(game.display(), DefaultRootWindow(game.display()), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    const auto rgb = [&](int x, int y) { return XGetPixel(image, x, y) & 0xffffff; };
-    int bandPixels = 0, blackBand = 0, squares = 0, sharp = 0, lit = 0;
-    for (int x = 0; x < 1280; x += 7)
-        for (int y : {0, 15, 31, 992, 1010, 1023})
-            ++bandPixels, blackBand += rgb(x, y) == 0;
-    for (int y = 32; y < 992; y += 2 * 5)
-        for (int x = 0; x < 1280; x += 2 * 3) {
-            const unsigned long p = rgb(x, y);
-            ++squares;
-            sharp += p == rgb(x + 1, y) && p == rgb(x, y + 1) && p == rgb(x + 1, y + 1);
-            lit += p != 0;
-        }
-    XDestroyImage(image);
-    EXPECT_EQ(blackBand, bandPixels);
-    EXPECT_EQ(sharp, squares) << "pixels are not sharp 2 x 2 squares";
-    EXPECT_GT(lit, squares / 2) << "the frame is not shown";
+    ASSERT_GT(c.bandPixels, 0) << "the screen could not be read";
+    EXPECT_EQ(c.blackBand, c.bandPixels);
+    EXPECT_EQ(c.sharp, c.squares) << "pixels are not sharp 2 x 2 squares";
+    EXPECT_GT(c.lit, c.squares / 2) << "the frame is not shown";
 
     ASSERT_TRUE(Key(*window, "F11"));
     EXPECT_TRUE(Covers(game, *window, 320, 272, 640, 480))
@@ -106,10 +113,12 @@ TEST(SmokeFullscreen, F11AndAltEnterNeverReachTheGame) {
     std::vector<bool> fullscreen;
     for (const char* keys : {"F11", "alt+Return", "alt+KP_Enter", "Return"}) {
         ASSERT_TRUE(Key(*window, keys));
-        for (int i = 0; i < 30; ++i) {
+        // Handled: the host's keys toggle fullscreen, the plain Enter's release reaches the game.
+        const bool before = host.Fullscreen();
+        SmokeProcess::WaitUpTo(10s, [&] {
             host.DoEvents();
-            host.Sleep(10);
-        }
+            return host.Fullscreen() != before || !recorder.up.empty();
+        });
         fullscreen.push_back(host.Fullscreen());
     }
     EXPECT_EQ(fullscreen, (std::vector<bool>{true, false, true, true}));

@@ -7,10 +7,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "DefaultKeyFile.h"
-// Xlib's macros clash with ordinary names, so it comes last.
+#include "base/ScreenStates.h"
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 
 using namespace std::chrono_literals;
@@ -27,6 +28,7 @@ struct Case {
 
 // On the key configuration Esc asks whether to revert (Yes: nothing changed anyway, and back to
 // the title) and Enter tells that the keys are saved, each box captioned in the chosen language.
+// ctest: TIMEOUT 90 COST 20
 TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
     for (const Case& c : {Case{"ja", "確認", "変更完了"}, Case{"en", "Confirm", "Keys saved"}}) {
         SCOPED_TRACE(c.code);
@@ -36,30 +38,32 @@ TEST(Smoke, TheKeyConfigurationAndItsBoxesInEachLanguage) {
         ASSERT_TRUE(game.Start()) << "the executable did not start";
         const std::optional<Window> window = game.FindWindow();
         ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-        std::this_thread::sleep_for(2s);
+        using S = ScreenStates;
+        ASSERT_TRUE(Showing(game, *window, S::STATE_DEMO));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, S::STATE_TITLE));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "F2"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, S::STATE_KEYCONFIG));
         EXPECT_FALSE(SmokeProcess::Shot(*window, std::string("keyconfig_") + c.code).empty());
 
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Escape"));
         const std::optional<Window> confirm = game.FindWindow(c.confirm);
         ASSERT_TRUE(confirm) << "no revert question captioned " << c.confirm;
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(game.Drawn(*confirm)) << "the revert question was never drawn";
         EXPECT_FALSE(SmokeProcess::Shot(*confirm, std::string("box_confirm_") + c.code).empty());
         ASSERT_TRUE(SmokeProcess::Keys(*confirm, "Return"));
 
         // Yes went back to the title; F2 opens the configuration again.
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, S::STATE_TITLE));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "F2"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, S::STATE_KEYCONFIG));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
         const std::optional<Window> saved = game.FindWindow(c.saved);
         ASSERT_TRUE(saved) << "no box captioned " << c.saved;
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(game.Drawn(*saved)) << "the box captioned " << c.saved << " was never drawn";
         EXPECT_FALSE(SmokeProcess::Shot(*saved, std::string("box_saved_") + c.code).empty());
         ASSERT_TRUE(SmokeProcess::Keys(*saved, "Return"));
+        ASSERT_TRUE(Showing(game, *window, S::STATE_TITLE));
 
         game.SendDeleteWindow(*window);
         EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";

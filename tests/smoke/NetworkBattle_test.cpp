@@ -11,6 +11,7 @@
 #include "DatagramStorm.h"
 #include "UdpRelay.h"
 #include "WellBot.h"
+#include "base/ScreenStates.h"
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "BattlePair.h"
 
@@ -43,10 +44,10 @@ bool Mirrored(BattlePair& pair) {
 void StartBattle(BattlePair& pair, uint16_t port, const std::string& name) {
     ASSERT_TRUE(pair.Join(port));
     // Both on the network battle's setup screen once the greeting has crossed.
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(pair.BothShowing(ScreenStates::STATE_NET_SETUP)) << pair.ErrorOutput();
     EXPECT_TRUE(pair.Shots(name + "_setup"));
     ASSERT_TRUE(pair.Confirm());
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(pair.BothShowing(ScreenStates::STATE_GAME_RUN)) << pair.ErrorOutput();
     EXPECT_TRUE(pair.Shots(name + "_play"));
 }
 
@@ -78,15 +79,15 @@ Side TopOutAndCompare(BattlePair& pair, Side dropper, const std::string& name) {
 void RematchSetupAndClose(BattlePair& pair, const std::string& name) {
     const BattlePair::Picture hostEnd = pair.WellOf(Side::HOST, BattlePair::OURS);
     const BattlePair::Picture guestEnd = pair.WellOf(Side::GUEST, BattlePair::OURS);
-    // The result screen takes keys once the curtain is down and the tally passed.
-    std::this_thread::sleep_for(3s);
+    // The result screen takes keys once the curtain is down.
+    ASSERT_TRUE(pair.BothShowing(ScreenStates::STATE_RESULT));
     ASSERT_TRUE(pair.Keys(Side::HOST, "Return"));
     ASSERT_TRUE(pair.Keys(Side::GUEST, "Return"));
-    EXPECT_TRUE(SmokeProcess::WaitUpTo(10s, [&] {
-        return pair.WellOf(Side::HOST, BattlePair::OURS) != hostEnd &&
-               pair.WellOf(Side::GUEST, BattlePair::OURS) != guestEnd;
-    })) << "Enter did not lead both from the result to the setup screen";
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(pair.BothShowing(ScreenStates::STATE_NET_SETUP))
+        << "Enter did not lead both from the result to the setup screen";
+    EXPECT_TRUE(pair.WellOf(Side::HOST, BattlePair::OURS) != hostEnd &&
+                pair.WellOf(Side::GUEST, BattlePair::OURS) != guestEnd)
+        << "the setup screen still shows the battle's end";
     EXPECT_TRUE(pair.Shots(name + "_rematch"));
     SmokeProcess& host = pair.Game(Side::HOST);
     SmokeProcess& guest = pair.Game(Side::GUEST);
@@ -97,12 +98,11 @@ void RematchSetupAndClose(BattlePair& pair, const std::string& name) {
     EXPECT_EQ(guest.WaitExit(10s), 0) << pair.ErrorOutput();
 }
 
+// ctest: TIMEOUT 240 COST 60
 TEST(NetworkBattle, HostedByKeyJoinedByAddressAndToppedOutBothScreensShowTheSameEnd) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({})) << pair.ErrorOutput();
-    std::this_thread::sleep_for(2s);
     ASSERT_TRUE(pair.Host());
-    std::this_thread::sleep_for(1s);
     EXPECT_TRUE(pair.Shots("net_hosting"));
     StartBattle(pair, pair.Port(), "net");
     EXPECT_EQ(TopOutAndCompare(pair, Side::HOST, "net"), Side::HOST);
@@ -113,11 +113,12 @@ TEST(NetworkBattle, HostedByKeyJoinedByAddressAndToppedOutBothScreensShowTheSame
 // places its pieces where they clear no row, so that the rising rows stay. At the end, the
 // rising rows at the bottom of the guest's well, on both screens, are the rows the host's clears
 // were worth: a row lost or doubled on the way would show as one too few or too many.
+// ctest: TIMEOUT 480 COST 120
 TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameEnd) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();
     UdpRelay relay(pair.Port(), 80, 0.05, 26, 480s);
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(pair.Showing(Side::HOST, ScreenStates::STATE_NET_HOST));
     StartBattle(pair, relay.Port(), "net_relay");
 
     WellBot host([&] { return pair.WellOf(Side::HOST, BattlePair::OURS); },
@@ -139,15 +140,20 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
         ASSERT_TRUE(cleared) << "the host's landing could not be told from its well";
         sent += kRowsSent[*cleared];
         if (*cleared >= 2 || piece % 2 == 1) {
-            // Rows on the way have arrived by now, delays and resends included.
+            // Rows on the way arrive meanwhile, delays and resends included: they cannot be seen
+            // before the guest's next landing, so the test gives them the time.
             std::this_thread::sleep_for(1500ms);
             guestLands();
         }
     }
     ASSERT_GT(sent, 0) << "the host's player cleared no two rows at once";
-    std::this_thread::sleep_for(2s);
+    // The last rows on the way arrive meanwhile, as above; they show after the guest's landing.
+    std::this_thread::sleep_for(1500ms);
     guestLands();
-    std::this_thread::sleep_for(1s);
+    // The guest's well as the host shows it follows across the network.
+    EXPECT_TRUE(SmokeProcess::WaitUpTo(15s, [&] {
+        return pair.WellOf(Side::GUEST, BattlePair::OURS) == pair.WellOf(Side::HOST, BattlePair::THEIRS);
+    })) << "the host does not show the guest's well as the guest does";
     EXPECT_TRUE(pair.Shots("net_relay_rows"));
     if (Curtained(pair.WellOf(Side::GUEST, BattlePair::OURS))) {
         // A guest that clears nothing can stand so high that the rows push it over the top: its
@@ -172,10 +178,11 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
 
 // Random datagrams from many ports at the hosting copy's port and its query port for ten seconds;
 // then a guest joins and a battle plays to its end as always.
+// ctest: TIMEOUT 240 COST 60
 TEST(NetworkBattle, AfterAStormOfRandomDatagramsTheHostPlaysABattle) {
     BattlePair pair;
     ASSERT_TRUE(pair.Start({"--host"})) << pair.ErrorOutput();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(pair.Showing(Side::HOST, ScreenStates::STATE_NET_HOST));
     const int64_t sent = DatagramStorm({pair.Port(), pair.QueryPort()}).Blow(10s);
     EXPECT_GT(sent, 10000);
     EXPECT_TRUE(pair.Shots("net_storm"));

@@ -15,7 +15,9 @@
 #include "OddFiles.h"
 #include "OrdinaryUser.h"
 #include "TempFolder.h"
-// Xlib's macros clash with ordinary names, so it comes last.
+#include "base/ScreenStates.h"
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 
 using namespace std::chrono_literals;
@@ -24,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Starts the game, checks that its window undoes a forced resize (its events are handled) and
-// closes with status 0.
-void ExpectResponsiveAndClosable(SmokeProcess& game, bool ordinaryUser = false) {
+// closes with status 0; with toDemo, once it shows the demo, by when its settings are written.
+void ExpectResponsiveAndClosable(SmokeProcess& game, bool ordinaryUser = false, bool toDemo = false) {
     ASSERT_TRUE(ordinaryUser ? game.StartAsOrdinaryUser() : game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
@@ -35,6 +37,9 @@ void ExpectResponsiveAndClosable(SmokeProcess& game, bool ordinaryUser = false) 
     for (int attempt = 0; attempt < 3 && !answered; ++attempt)
         answered = game.UndoesForcedResize(*window);
     EXPECT_TRUE(answered) << "the window did not answer";
+    if (toDemo) {
+        EXPECT_TRUE(Showing(game, *window, ScreenStates::STATE_DEMO));
+    }
     game.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitExit(10s);
     ASSERT_TRUE(status) << "the game did not end after the close";
@@ -81,7 +86,7 @@ TEST(SmokeOddFiles, AReadOnlyProgramFolder) {
         fs::permissions(p, fs::perms::all);
     setenv("XDG_DATA_HOME", data.Dir().c_str(), 1);
     MakeReadOnly(game.Folder());
-    ExpectResponsiveAndClosable(game, true);
+    ExpectResponsiveAndClosable(game, true, true);
     unsetenv("XDG_DATA_HOME");
     EXPECT_FALSE(fs::exists(game.Folder() / "falKRIM.ini"));
     EXPECT_TRUE(fs::exists(own / "falKRIM.ini"));

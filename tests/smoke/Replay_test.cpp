@@ -2,6 +2,7 @@
 // in the window again to the same end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -16,7 +17,9 @@
 #include <thread>
 #include <vector>
 
-// Xlib's macros clash with ordinary names, so it comes last.
+#include "base/ScreenStates.h"
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 #include <sys/wait.h>
 
@@ -25,46 +28,76 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The play area: the well (ten cells of 16 pixels across, twenty down) and the panels beside it
-// with the next piece, level, lines and score.
+// The window, and in it the play area: the well (ten cells of 16 pixels across, twenty down) and
+// the panels beside it with the next piece, level, lines and score.
+constexpr int kWidth = 640, kHeight = 480;
 constexpr int kWellX = 240, kWellY = 80, kWellWidth = 160, kCell = 16, kRows = 20, kEntryRows = 2;
 
 using Picture = std::vector<unsigned long>;
+
+// A rectangle of a picture of the whole window.
+Picture Part(const Picture& window, int x, int y, int width, int height) {
+    Picture part;
+    for (int row = y; row < y + height; ++row) {
+        const auto first = window.begin() + static_cast<std::ptrdiff_t>(row) * kWidth + x;
+        part.insert(part.end(), first, first + width);
+    }
+    return part;
+}
 
 Picture Band(const Picture& well, int row) {
     const auto first = well.begin() + static_cast<std::ptrdiff_t>(row) * kCell * kWellWidth;
     return {first, first + kCell * kWellWidth};
 }
 
-// The well as it stood when the curtain came down on it, below the two rows where pieces enter.
-// The curtain fills the rows one after the other from the top, every row alike, while a well in
-// play has blocks at the bottom that its top row lacks. The well is watched until it shows a game
-// in play and then the curtain over all of it; each row is taken from the newest picture in which
-// the curtain had not reached it yet. The top rows are left out: the curtain covers them at once,
-// so whether the last piece is seen there before it depends on when the picture was taken.
-// Nothing when no game ended within a minute.
-std::optional<Picture> WellUnderCurtain(SmokeProcess& game, Window w) {
+// The curtain over a topped-out well: its rows drawn alike, in blocks. An empty row is a single
+// colour, and a well in play whose top and bottom rows are both empty (a piece between them) is
+// no curtain.
+bool Curtained(const Picture& well, int rows) {
+    const Picture top = Band(well, 0);
+    for (int row = 1; row < rows; ++row)
+        if (Band(well, row) != top) return false;
+    return std::any_of(top.begin(), top.end(), [&](unsigned long p) { return p != top.front(); });
+}
+
+// How a game ended: the well as it stood when the curtain came down on it, below the two rows
+// where pieces enter, and the whole window under the finished curtain.
+struct End {
+    Picture stack;
+    Picture window;
+};
+
+// The curtain fills the rows one after the other from the top, every row alike, once the game has
+// ended. The well is watched from the game in play until the window shows the game's end with the
+// curtain over all of it; each row of the stack is taken from the newest picture in which the
+// curtain had not reached it yet. The top rows are left out: the curtain covers them at once, so
+// whether the last piece is seen there before it depends on when the picture was taken. The whole
+// window is read at once as soon as the curtain is seen complete: it stays so for two seconds
+// only, before the tally (or, when watching, the end of the program). Nothing when no game ended
+// within two minutes.
+std::optional<End> EndUnderCurtain(SmokeProcess& game, Window w) {
     std::deque<Picture> seen;
-    bool playing = false;
-    const auto end = std::chrono::steady_clock::now() + 60s;
+    const auto end = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < end) {
+        const bool ended = game.Screen(w) == ScreenStates::STATE_GAME_END;
         Picture well = game.Pixels(w, kWellX, kWellY, kWellWidth, kRows * kCell);
         if (well.empty()) return std::nullopt;
-        const Picture curtain = Band(well, 0);
-        const bool curtained = curtain == Band(well, kRows - 1);
-        if (playing && curtained) {
-            Picture stack;
+        if (ended && Curtained(well, kRows)) {
+            End result{{}, game.Pixels(w, 0, 0, kWidth, kHeight)};
+            if (result.window.empty() ||
+                !Curtained(Part(result.window, kWellX, kWellY, kWellWidth, kRows * kCell), kRows))
+                return std::nullopt;
+            const Picture curtain = Band(well, 0);
             for (int row = kEntryRows; row < kRows; ++row) {
                 auto picture = seen.rbegin();
                 while (picture != seen.rend() && Band(*picture, row) == curtain)
                     ++picture;
                 if (picture == seen.rend()) return std::nullopt;
                 const Picture band = Band(*picture, row);
-                stack.insert(stack.end(), band.begin(), band.end());
+                result.stack.insert(result.stack.end(), band.begin(), band.end());
             }
-            return stack;
+            return result;
         }
-        playing |= !curtained;
         seen.push_back(std::move(well));
         if (seen.size() > 200) seen.pop_front();
         std::this_thread::sleep_for(5ms);
@@ -72,13 +105,13 @@ std::optional<Picture> WellUnderCurtain(SmokeProcess& game, Window w) {
     return std::nullopt;
 }
 
-// The well's picture as a PNG in the build folder, for people to look at.
-void Save(const Picture& well, const std::string& name) {
+// A picture as a PNG in the build folder, for people to look at.
+void Save(const Picture& picture, int width, const std::string& name) {
     const std::string path = std::string(FALKRIM_BINARY_DIR) + "/screen_" + name;
     {
         std::ofstream out(path + ".ppm", std::ios::binary);
-        out << "P6\n" << kWellWidth << " " << well.size() / kWellWidth << "\n255\n";
-        for (const unsigned long pixel : well)
+        out << "P6\n" << width << " " << picture.size() / static_cast<size_t>(width) << "\n255\n";
+        for (const unsigned long pixel : picture)
             out << static_cast<char>(pixel >> 16 & 0xff) << static_cast<char>(pixel >> 8 & 0xff)
                 << static_cast<char>(pixel & 0xff);
     }
@@ -88,22 +121,11 @@ void Save(const Picture& well, const std::string& name) {
 
 // The well and the panels beside it (next piece; level, lines and score), without the wallpaper
 // between them.
-std::vector<unsigned long> PlayArea(SmokeProcess& game, Window w) {
-    std::vector<unsigned long> area = game.Pixels(w, kWellX, kWellY, kWellWidth, kRows * kCell);
-    for (const std::vector<unsigned long>& panel :
-         {game.Pixels(w, 421, 81, 78, 110), game.Pixels(w, 421, 251, 78, 148)})
+Picture PlayArea(const Picture& window) {
+    Picture area = Part(window, kWellX, kWellY, kWellWidth, kRows * kCell);
+    for (const Picture& panel : {Part(window, 421, 81, 78, 110), Part(window, 421, 251, 78, 148)})
         area.insert(area.end(), panel.begin(), panel.end());
     return area;
-}
-
-// Polls for up to `limit`.
-template <class Condition> bool Within(std::chrono::seconds limit, Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
 }
 
 struct Outcome {
@@ -128,36 +150,38 @@ Outcome RunCommand(const fs::path& folder, const std::string& arguments) {
     return outcome;
 }
 
+// ctest: TIMEOUT 90 COST 30
 TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) {
     SmokeProcess game;
     const fs::path last = game.Folder() / "replays" / "last.rpl";
-    std::vector<unsigned long> played;
-    std::optional<Picture> playedWell;
+    std::optional<End> played;
     {
         ASSERT_TRUE(game.Start());
         const std::optional<Window> window = game.FindWindow();
         ASSERT_TRUE(window);
-        std::this_thread::sleep_for(2s);
+        // Each key once the screen that takes it shows: out of the demo, the title's A-Style, its
+        // setup's start.
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_DEMO));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_TITLE));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_SETUP_A));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_GAME_RUN));
         // Hard drops until the well tops out and the curtain falls.
         std::atomic<bool> over = false;
         std::thread drops([&] {
             while (!over)
                 SmokeProcess::Keys(*window, "space");
         });
-        playedWell = WellUnderCurtain(game, *window);
+        played = EndUnderCurtain(game, *window);
         over = true;
         drops.join();
-        ASSERT_TRUE(playedWell) << "the game did not end";
-        Save(*playedWell, "replay_played_well");
-        played = PlayArea(game, *window);
-        EXPECT_FALSE(SmokeProcess::Shot(*window, "replay_played").empty());
-        ASSERT_TRUE(Within(20s, [&] { return fs::exists(last); })) << "no replay of the last game was kept";
+        ASSERT_TRUE(played) << "the game was not seen to end under the curtain";
+        Save(played->stack, kWellWidth, "replay_played_well");
+        Save(played->window, kWidth, "replay_played");
+        ASSERT_TRUE(SmokeProcess::WaitUpTo(30s, [&] { return fs::exists(last); }))
+            << "no replay of the last game was kept";
         game.SendDeleteWindow(*window);
         ASSERT_EQ(game.WaitExit(10s), 0);
     }
@@ -183,16 +207,16 @@ TEST(Smoke, APlayedGamesReplayVerifiesRefusesADamagedCopyAndWatchedEndsTheSame) 
     ASSERT_TRUE(watch.StartWith({"--replay", last.string()}));
     const std::optional<Window> window = watch.FindWindow();
     ASSERT_TRUE(window);
-    const std::optional<Picture> watchedWell = WellUnderCurtain(watch, *window);
-    ASSERT_TRUE(watchedWell) << "the watched game did not end";
-    Save(*watchedWell, "replay_watched_well");
-    EXPECT_TRUE(*watchedWell == *playedWell) << "the watched game ends on another well than the played one";
-    const std::vector<unsigned long> watched = PlayArea(watch, *window);
-    EXPECT_FALSE(SmokeProcess::Shot(*window, "replay_watched").empty());
-    EXPECT_FALSE(played.empty());
-    EXPECT_TRUE(watched == played) << "the watched game ends with other panels than the played one";
-    watch.SendDeleteWindow(*window);
-    EXPECT_EQ(watch.WaitExit(10s), 0);
+    const std::optional<End> watched = EndUnderCurtain(watch, *window);
+    ASSERT_TRUE(watched) << "the watched game was not seen to end under the curtain";
+    Save(watched->stack, kWellWidth, "replay_watched_well");
+    Save(watched->window, kWidth, "replay_watched");
+    EXPECT_TRUE(watched->stack == played->stack)
+        << "the watched game ends on another well than the played one";
+    EXPECT_TRUE(PlayArea(watched->window) == PlayArea(played->window))
+        << "the watched game ends with other panels than the played one";
+    // Watching ends with the program once the curtain has stood.
+    EXPECT_EQ(watch.WaitExit(30s), 0);
 }
 
 } // namespace

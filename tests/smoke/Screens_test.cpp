@@ -9,9 +9,10 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 
-// Xlib's macros clash with ordinary names, so it comes last.
+#include "base/ScreenStates.h"
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 
 using namespace std::chrono_literals;
@@ -24,16 +25,7 @@ std::string Read(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Polls for up to `limit`.
-template <class Condition> bool Within(std::chrono::seconds limit, Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
-}
-
+// ctest: TIMEOUT 90 COST 25
 TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     SmokeProcess game;
     // The smoke process starts every game with a record file of empty records.
@@ -43,35 +35,34 @@ TEST(Smoke, AnAStyleGameFromTheDemoToItsResultAndBackToItsSetup) {
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
 
-    std::this_thread::sleep_for(3s);
+    using S = ScreenStates;
+    ASSERT_TRUE(Showing(game, *window, S::STATE_DEMO));
     const std::string demo = SmokeProcess::Shot(*window, "1_demo");
     ASSERT_FALSE(demo.empty()) << "no screenshot: is imagemagick's import there?";
 
     ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Showing(game, *window, S::STATE_TITLE));
     const std::string title = SmokeProcess::Shot(*window, "2_title");
     ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Showing(game, *window, S::STATE_SETUP_A));
     const std::string setup = SmokeProcess::Shot(*window, "3_setup_a");
     ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Showing(game, *window, S::STATE_GAME_RUN));
     ASSERT_TRUE(SmokeProcess::Keys(*window, "space space space"));
     const std::string play = SmokeProcess::Shot(*window, "4_play");
 
-    // Hard drops until the well tops out; the records are written after the curtain.
+    // Hard drops until the well tops out; the records are written after the curtain, before the
+    // tally.
     const fs::path records = game.Folder() / "score.dat";
-    std::error_code ec;
-    const auto written = fs::last_write_time(records, ec);
-    ASSERT_TRUE(Within(60s, [&] {
-        return fs::last_write_time(records, ec) != written ||
+    ASSERT_TRUE(SmokeProcess::WaitUpTo(120s, [&] {
+        return game.Screen(*window) == S::STATE_TALLY ||
                !SmokeProcess::Keys(*window, "space space space space");
     })) << "the game did not end";
-    std::this_thread::sleep_for(2s);
     const std::string tally = SmokeProcess::Shot(*window, "5_tally");
-    std::this_thread::sleep_for(6s);
+    ASSERT_TRUE(Showing(game, *window, S::STATE_RESULT));
     const std::string result = SmokeProcess::Shot(*window, "6_result");
     ASSERT_TRUE(SmokeProcess::Keys(*window, "Return"));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Showing(game, *window, S::STATE_SETUP_A));
     const std::string back = SmokeProcess::Shot(*window, "7_setup_a_again");
 
     // Each step shows a screen of its own.

@@ -10,10 +10,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <tuple>
 
-// Xlib's macros clash with ordinary names, so it comes last.
+#include "base/ScreenStates.h"
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 
 using namespace std::chrono_literals;
@@ -56,14 +57,15 @@ TEST_P(Signals, EndTheGameAsTheCloseButtonDoes) {
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
     switch (moment) {
     case Moment::Demo:
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_DEMO));
         break;
     case Moment::Game:
         // Out of the demo to the title, the A-Style setup and into a game, a piece dropped.
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_DEMO));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "z"));
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_TITLE));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "Return Return"));
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_GAME_RUN));
         ASSERT_TRUE(SmokeProcess::Keys(*window, "space"));
         break;
     case Moment::Box:

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,18 @@ bool Cover(const fs::path& file) {
            mount("/dev/null", file.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
+// A window of the game may go away at any moment (the game ends, a box closes): a request about it
+// then fails, which the caller sees as an empty answer, instead of Xlib's default of ending the
+// whole test program.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+Display* OpenDisplay() {
+    XSetErrorHandler(IgnoreXError);
+    return XOpenDisplay(nullptr);
+}
+
 } // namespace
 
 bool SmokeProcess::Keys(Window w, const std::string& keys) {
@@ -55,11 +68,11 @@ SmokeProcess::SmokeProcess() {
     const fs::path sounds = fs::path(FALKRIM_EXE).parent_path() / "sound.dat";
     if (fs::exists(sounds)) fs::copy_file(sounds, Folder() / "sound.dat");
     WriteEmptyRecords(Folder());
-    display_ = XOpenDisplay(nullptr);
+    display_ = OpenDisplay();
 }
 
 SmokeProcess::SmokeProcess(const std::filesystem::path& sharedFolder) : dir_(sharedFolder) {
-    display_ = XOpenDisplay(nullptr);
+    display_ = OpenDisplay();
 }
 
 SmokeProcess::~SmokeProcess() {
@@ -189,6 +202,24 @@ std::string SmokeProcess::Title(Window w) {
     return title;
 }
 
+std::optional<int32_t> SmokeProcess::Screen(Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<int32_t> screen;
+    if (display_ &&
+        XGetWindowProperty(display_, w, XInternAtom(display_, "_FALKRIM_SCREEN", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data) {
+        // Xlib hands 32-bit items over as longs.
+        if (type == XA_CARDINAL && format == 32 && items == 1)
+            screen = static_cast<int32_t>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return screen;
+}
+
 XWindowAttributes SmokeProcess::Attributes(Window w) {
     XWindowAttributes a{};
     XGetWindowAttributes(display_, w, &a);
@@ -236,6 +267,15 @@ std::vector<unsigned long> SmokeProcess::Pixels(Window w, int x, int y, int widt
             pixels.push_back(XGetPixel(image, i, j));
     XDestroyImage(image);
     return pixels;
+}
+
+bool SmokeProcess::Drawn(Window w) {
+    return WaitUpTo(10s, [&] {
+        const XWindowAttributes a = Attributes(w);
+        const std::vector<unsigned long> pixels = Pixels(w, 0, 0, a.width, a.height);
+        return std::any_of(pixels.begin(), pixels.end(),
+                           [&](unsigned long p) { return p != pixels.front(); });
+    });
 }
 
 bool SmokeProcess::WaitFor(const std::function<bool()>& condition) {

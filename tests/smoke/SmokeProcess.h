@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -52,8 +53,14 @@ class SmokeProcess {
     // Forces the window to 800 x 600; true when the game sets it back to 640 x 480.
     bool UndoesForcedResize(Window w);
     std::string Title(Window w);
+    // The screen the window shows, as the game names it on the window (a ScreenStates value, in
+    // the property _FALKRIM_SCREEN); nothing before its first frame.
+    std::optional<int32_t> Screen(Window w);
     // Moves the window's top-left corner to (x, y) on the screen; true once it stands there.
     bool MoveTo(Window w, int x, int y);
+    // Whether the window has been drawn in, waited for as FindWindow waits: its pixels are not all
+    // of one colour (a message box shows its text and buttons a moment after it is mapped).
+    bool Drawn(Window w);
     // The pixels of a rectangle of the window, row by row; empty when they cannot be read.
     std::vector<unsigned long> Pixels(Window w, int x, int y, int width, int height);
 

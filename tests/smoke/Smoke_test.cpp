@@ -67,10 +67,10 @@ TEST(Smoke, KeyPressReachesTheReceiverAsVirtualKey) {
                                  .append(std::to_string(*window))
                                  .append(" key --delay 20 Return z Left F2 >/dev/null 2>&1");
     ASSERT_EQ(std::system(keys.c_str()), 0);
-    for (int i = 0; i < 100 && recorder.up.size() < 4; ++i) {
+    SmokeProcess::WaitUpTo(10s, [&] {
         host.DoEvents();
-        host.Sleep(10);
-    }
+        return recorder.up.size() >= 4;
+    });
     EXPECT_EQ(recorder.down, (std::vector<int>{13, 90, 37, 113}));
     EXPECT_EQ(recorder.up, (std::vector<int>{13, 90, 37, 113}));
 }

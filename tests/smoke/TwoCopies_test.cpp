@@ -3,15 +3,16 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "base/G_Basic.h"
+#include "base/ScreenStates.h"
 #include "host/VirtualHost.h"
 #include "score/clsScore.h"
-// Xlib's macros clash with ordinary names, so it comes last.
+// Xlib's macros clash with ordinary names, so they come last.
+#include "Showing.h"
 #include "SmokeProcess.h"
 
 using namespace std::chrono_literals;
@@ -25,21 +26,26 @@ long long Changed(const std::filesystem::path& file) {
     return st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
 }
 
-// From the demo through the title and the A-Style setup into a game, then hard drops until the
-// well is full; true once the game has written the record file.
-bool PlayUntilSaved(Window window, const std::filesystem::path& records) {
+// From the demo through the title and the A-Style setup into a game, each key once its screen
+// shows, then hard drops until the well is full; true once the game has written the record file.
+::testing::AssertionResult PlayUntilSaved(SmokeProcess& game, Window window,
+                                          const std::filesystem::path& records) {
+    using S = ScreenStates;
     const long long before = Changed(records);
-    std::string keys =
-        "xdotool windowfocus --sync " + std::to_string(window) + " key --delay 300 z Return Return";
-    keys += " key --delay 150";
-    for (int i = 0; i < 80; ++i)
-        keys += " space";
-    if (std::system((keys + " >/dev/null 2>&1").c_str()) != 0) return false;
-    for (int i = 0; i < 300 && Changed(records) == before; ++i)
-        std::this_thread::sleep_for(100ms);
-    return Changed(records) != before;
+    for (const auto& [screen, key] :
+         {std::pair{S::STATE_DEMO, "z"}, std::pair{S::STATE_TITLE, "Return"},
+          std::pair{S::STATE_SETUP_A, "Return"}, std::pair{S::STATE_GAME_RUN, "space"}}) {
+        if (const ::testing::AssertionResult shown = Showing(game, window, screen); !shown) return shown;
+        if (!SmokeProcess::Keys(window, key)) return ::testing::AssertionFailure() << "xdotool failed";
+    }
+    if (SmokeProcess::WaitUpTo(120s, [&] {
+            return Changed(records) != before || !SmokeProcess::Keys(window, "space space space space");
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the game wrote no records";
 }
 
+// ctest: TIMEOUT 120 COST 30
 TEST(Smoke, TwoCopiesInOneFolderEachFinishingAGameKeepBothRecords) {
     SmokeProcess first;
     ASSERT_TRUE(first.Start());
@@ -49,12 +55,13 @@ TEST(Smoke, TwoCopiesInOneFolderEachFinishingAGameKeepBothRecords) {
     ASSERT_TRUE(second.Start());
     const std::optional<Window> secondWindow = second.FindWindow("falKRIM", firstWindow);
     ASSERT_TRUE(secondWindow);
-    // Both have read the (empty) records before either plays.
-    std::this_thread::sleep_for(2s);
+    // Both have read the (empty) records before either plays: each shows its demo.
+    ASSERT_TRUE(Showing(first, *firstWindow, ScreenStates::STATE_DEMO));
+    ASSERT_TRUE(Showing(second, *secondWindow, ScreenStates::STATE_DEMO));
 
     const auto records = first.Folder() / "score.dat";
-    ASSERT_TRUE(PlayUntilSaved(*firstWindow, records)) << first.ErrorOutput();
-    ASSERT_TRUE(PlayUntilSaved(*secondWindow, records)) << second.ErrorOutput();
+    ASSERT_TRUE(PlayUntilSaved(first, *firstWindow, records)) << first.ErrorOutput();
+    ASSERT_TRUE(PlayUntilSaved(second, *secondWindow, records)) << second.ErrorOutput();
     first.SendDeleteWindow(*firstWindow);
     second.SendDeleteWindow(*secondWindow);
     EXPECT_TRUE(first.WaitExit(10s));
