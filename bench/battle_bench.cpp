@@ -122,7 +122,32 @@ void BM_NetworkBattle(benchmark::State& state) {
     }
 }
 
+// Player 2 is the computer at strength 9 and player 1 touches nothing, for 60 s of a battle
+// without a line goal, against the local battle's processor time for the same length.
+void BM_ComputerBattle(benchmark::State& state) {
+    constexpr int kComputerSeconds = 60;
+    double cpu = 0;
+    for (auto _ : state) {
+        SmokeProcess game;
+        if (!game.StartWith({"--versus-computer", "9"})) return state.SkipWithError("the game did not start");
+        const std::optional<Window> window = game.FindWindow();
+        if (!window) return state.SkipWithError("no window");
+        // To the line goal, on to no goal, and start.
+        if (!Showing(game, *window, ScreenStates::STATE_SETUP_2P) ||
+            !SmokeProcess::Keys(*window, "z z n n Return") ||
+            !Showing(game, *window, ScreenStates::STATE_GAME_RUN))
+            return state.SkipWithError("the battle did not start");
+        const double before = ProcessorSeconds(game.Pid());
+        std::this_thread::sleep_for(std::chrono::seconds(kComputerSeconds));
+        cpu = ProcessorSeconds(game.Pid()) - before;
+        SmokeProcess::Shot(*window, "bench_computer_battle");
+    }
+    state.counters["cpu_s"] = cpu;
+    if (g_localSeconds > 0) state.counters["x_local"] = cpu / (g_localSeconds * kComputerSeconds / kSeconds);
+}
+
 BENCHMARK(BM_LocalBattle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComputerBattle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NetworkBattle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

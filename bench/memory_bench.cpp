@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr double kBudgetMb = 48;
+// What the built-in tunes may add to the walk without them.
+constexpr double kTunesBudgetMb = 2;
 
 // Drives one game from its start through the demo, the title, a pass through every track of the
 // setup screen and an A-Style game, and notes the peak after each. The peak only ever grows, so
@@ -69,31 +71,42 @@ bool WalkThrough(Walk& walk) {
     return walk.Keys("Return") && walk.Keys("space space space") && walk.Note("a_game_MB", 4s);
 }
 
-void Run(benchmark::State& state, const std::string& bgm) {
+// The peak of the walk without music, once measured.
+double g_silentPeak = 0;
+
+// Walks once; the peak in MB, or 0 when the walk could not be taken.
+double Run(benchmark::State& state, const std::string& bgm) {
+    double peak = 0;
     for (auto _ : state) {
         Walk walk(state, bgm);
         if (!walk.Ready()) {
             state.SkipWithError("the game showed no window");
-            return;
+            return 0;
         }
         if (!WalkThrough(walk)) {
             state.SkipWithError("the game ended during the walk");
-            return;
+            return 0;
         }
-        state.counters["peak_MB"] = walk.Peak();
-        state.counters["under_48MB"] = walk.Peak() < kBudgetMb;
+        peak = walk.Peak();
+        state.counters["peak_MB"] = peak;
+        state.counters["under_48MB"] = peak < kBudgetMb;
     }
+    return peak;
 }
 
-void BM_PeakMemoryBuiltInTunes(benchmark::State& state) {
-    Run(state, "");
-}
-// The same walk with every music slot silent: what the game costs without its tunes.
+// The walk with every music slot silent: what the game costs without its tunes.
 void BM_PeakMemoryWithoutMusic(benchmark::State& state) {
-    Run(state, "[BGM]\nBuiltIn=0\n");
+    g_silentPeak = Run(state, "[BGM]\nBuiltIn=0\n");
 }
-BENCHMARK(BM_PeakMemoryBuiltInTunes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The same walk with the tunes, against the one without them.
+void BM_PeakMemoryBuiltInTunes(benchmark::State& state) {
+    const double peak = Run(state, "");
+    if (peak <= 0 || g_silentPeak <= 0) return;
+    state.counters["over_silent_MB"] = peak - g_silentPeak;
+    state.counters["within_2MB"] = peak - g_silentPeak <= kTunesBudgetMb;
+}
 BENCHMARK(BM_PeakMemoryWithoutMusic)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PeakMemoryBuiltInTunes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

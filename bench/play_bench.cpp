@@ -44,6 +44,12 @@ class BenchHost : public SdlHost {
     void WaitEventUntil(int32_t time) override {
         SdlHost::WaitEventUntil(next ? std::min(time, next()) : time);
     }
+    // The game's wait between events, woken as well when the script has something to do.
+    void WaitEvents() override {
+        if (!next) return SdlHost::WaitEvents();
+        WaitEventUntil(next());
+        DoEvents();
+    }
     void Key(int16_t code, bool down) {
         if (down)
             Events()->KeyDown(code, 0);
@@ -134,7 +140,8 @@ double Measure(int seconds, const std::function<void()>& body, const std::functi
     return cpu;
 }
 
-double g_idleSeconds = 0;
+// Processor seconds per second of the idle loop, which the others are compared with.
+double g_idleRate = 0;
 
 void Report(benchmark::State& state, double cpu, int seconds) {
     if (cpu < 0) {
@@ -143,21 +150,43 @@ void Report(benchmark::State& state, double cpu, int seconds) {
     }
     state.counters["cpu_s"] = cpu;
     state.counters["cpu_%"] = 100.0 * cpu / seconds;
-    if (g_idleSeconds > 0) state.counters["x_idle"] = cpu / g_idleSeconds;
+    if (g_idleRate > 0) state.counters["x_idle"] = cpu / seconds / g_idleRate;
 }
 
 // The loop that does nothing but let window events in and sleep 1 ms per pass.
 void BM_IdleEventLoop(benchmark::State& state) {
     const int seconds = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        g_idleSeconds = Measure(seconds, [] {
+        const double cpu = Measure(seconds, [] {
             for (;;) {
                 G_Basic::SleepFor(1);
                 G_Basic::DoEvents();
             }
         });
+        g_idleRate = cpu / seconds;
+        Report(state, cpu, seconds);
     }
-    Report(state, g_idleSeconds, seconds);
+}
+
+// What the title screen with its tune may cost, against the idle loop.
+constexpr double kTitleTuneBudget = 0.15;
+
+// The title screen, waiting for a key while its tune plays.
+void BM_TitleTune(benchmark::State& state) {
+    const int seconds = static_cast<int>(state.range(0));
+    double cpu = 0;
+    for (auto _ : state) {
+        cpu = Measure(seconds, [] {
+            G_Basic::SetScreenState(clsPlayer::STATE_TITLE);
+            TheProgram().player->PlayMain();
+            // As the program then waits for window events.
+            for (;;)
+                G_Basic::host().WaitEvents();
+        });
+    }
+    Report(state, cpu, seconds);
+    if (cpu > 0 && g_idleRate > 0)
+        state.counters["within_0.15x_idle"] = cpu / seconds / g_idleRate <= kTitleTuneBudget;
 }
 
 // An A-Style game at level 9 on the player's default keys.
@@ -250,6 +279,12 @@ BENCHMARK(BM_IdleEventLoop)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+BENCHMARK(BM_TitleTune)
+    ->Arg(30)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_PlayLevel9)
     ->Arg(60)
     ->Iterations(1)
@@ -271,6 +306,8 @@ int main(int argc, char** argv) {
         return RunOnVirtualDisplay(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Music is pulled as a sound card pulls it, on a machine that may have none.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     TheProgram(); // the window and the art are ready before anything is measured
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

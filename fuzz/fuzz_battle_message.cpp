@@ -1,5 +1,6 @@
 // Fuzzes what a network peer can send: any bytes as one message, and as a conversation with a
-// hosting battle session. An input is a run of messages, each a length byte and that many bytes.
+// hosting battle session, which must hold the peer to its own setup and pictures whatever it sends.
+// An input is a run of messages, each a length byte and that many bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/BattleRules.h"
 #include "host/MemoryWire.h"
 #include "net/BattleCodec.h"
 #include "net/BattleSession.h"
@@ -35,23 +37,30 @@ void Converse(std::span<const uint8_t> data) {
     auto ours = wire.End(0);
     BattleSession session(*ours, BattleSession::Role::Host, now);
     session.SetOurSetup({0, 0, 0, 0, true});
-    int32_t rows = 0;
+    int64_t rows = 0;
     size_t messages = 0;
     for (size_t at = 0; at < data.size(); ++messages) {
+        const bool ended = session.State() == BattleSession::Phase::Ended;
         const size_t length = std::min<size_t>(data[at], data.size() - at - 1);
         const auto message = data.subspan(at + 1, length);
         at += 1 + length;
         DecodeOne(message);
         peer->Send(message);
         session.Update(++now);
+        if (ended && session.State() == BattleSession::Phase::Setup) rows = 0; // a rematch began
         rows += session.TakeRows();
         if (session.State() == BattleSession::Phase::Closed) {
             Require(session.Why() != BattleSession::Trouble::None, "a closed session says why");
             return;
         }
+        const BattleMessage::Panel& panel = session.TheirPanel();
+        const BattleMessage::Setup& setup = session.TheirSetup();
+        Require(panel == BattleMessage::Panel{} ||
+                    (panel.level == setup.level && panel.hazard == setup.hazard),
+                "the peer's panel keeps the level and hazard it chose");
+        Require(rows <= BattleRules::MostRowsFor(panel.lines), "no more rows than the peer's lines earned");
         if (session.Verdict()) session.AskRematch();
     }
-    Require(rows <= 4 * static_cast<int32_t>(messages), "no more rows than the messages could carry");
 }
 
 } // namespace

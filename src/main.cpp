@@ -17,7 +17,12 @@ int main(int argc, char** argv) {
         host = std::make_unique<SdlHost>();
         host->NameScreens([] { return G_Basic::ScreenState(); });
     } catch (const SdlHost::NoDisplay& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        // The command as the player gave it: "falkrim" from the launchers, "./falkrim" in a build.
+        if (e.ScreenMissing())
+            std::fprintf(stderr, "%s; to run without a screen, start it as: xvfb-run %s\n", e.what(),
+                         argv[0]);
+        else
+            std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     try {
@@ -25,6 +30,7 @@ int main(int argc, char** argv) {
         if (options.Watch()) return program.Watch(*options.Watch());
         if (options.HostPort()) return program.HostBattle(*options.HostPort());
         if (options.JoinAddress()) return program.JoinBattle(*options.JoinAddress());
+        if (options.VersusComputer()) return program.VersusComputer(*options.VersusComputer());
         return program.Main();
     } catch (const std::exception& e) {
         // Something the game cannot do without is missing (its font, say): say what, also to a

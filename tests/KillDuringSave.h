@@ -41,7 +41,6 @@ inline KillTally KillDuringSaves(const std::filesystem::path& file, const std::s
     KillTally tally;
     std::mt19937 random(20261213);
     std::uniform_int_distribution<long long> delay(0, maxDelay.count());
-    const std::filesystem::path temp = file.string() + ".tmp";
     for (; tally.kills < kills; ++tally.kills) {
         const pid_t child = fork();
         if (child < 0) {
@@ -60,7 +59,10 @@ inline KillTally KillDuringSaves(const std::filesystem::path& file, const std::s
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
         tally.oldSeen += bytes == first;
         tally.newSeen += bytes == second;
-        tally.tempLeft += std::filesystem::exists(temp);
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            tally.tempLeft += name.rfind(file.filename().string() + ".", 0) == 0 && name.ends_with(".tmp");
+        }
         if (bytes != first && bytes != second) {
             tally.failure = "after kill " + std::to_string(tally.kills) + " the file is neither version";
             break;

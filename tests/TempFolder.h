@@ -1,26 +1,20 @@
 // A fresh empty folder for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
+#include "host/ScratchFolder.h"
+
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "falkrim-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+    TempFolder() : scratch_("falkrim-") {
+        if (scratch_.Path().empty()) throw std::runtime_error("no temporary folder could be made");
+        path_ = std::filesystem::path(scratch_.Path()).parent_path();
     }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
 
     // The folder with a trailing separator, as the program folder is given.
     std::string Path() const { return path_.string() + "/"; }
@@ -37,5 +31,6 @@ class TempFolder {
     bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
   private:
+    ScratchFolder scratch_;
     std::filesystem::path path_;
 };

@@ -4,10 +4,23 @@
 
 #include <cstdlib>
 
+namespace {
+
+// setenv, which Windows lacks: replace says whether a value already set gives way.
+void SetVariable(const char* name, const char* value, bool replace) {
+#ifdef _WIN32
+    if (replace || !std::getenv(name)) _putenv_s(name, value);
+#else
+    setenv(name, value, replace ? 1 : 0);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("LANGUAGE", "ja", 1);
+    SetVariable("SDL_VIDEODRIVER", "dummy", false);
+    SetVariable("SDL_AUDIODRIVER", "dummy", false);
+    SetVariable("LANGUAGE", "ja", true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -386,16 +386,19 @@ Surface SpriteSheet(TextRenderer& text) {
 
 // --- desktop icon ---------------------------------------------------------------------
 
-// A T falling onto a stack in a dark well, drawn from the game's own blocks on a 4 x 4 grid.
+// The icons' background, saved transparent: a colour no block has, not even at its edges.
+constexpr Color kIconClear{1, 2, 3};
+
+// A T falling onto a stack, drawn from the game's own blocks on a 4 x 4 grid and centred.
 Surface Icon(int size) {
     constexpr std::array<std::string_view, 4> kRows{".3..", "333.", "2.77", "2277"};
-    const int cell = size / 4;
+    const int cell = size / 4, margin = (size - 4 * cell) / 2;
     Surface s(size, size);
-    s.FillRect(0, 0, size, size, kPanel);
+    s.FillRect(0, 0, size, size, kIconClear);
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
             if (const char c = kRows[static_cast<size_t>(row)][static_cast<size_t>(col)]; c != '.')
-                TextureBlock(s, c - '0', col * cell, row * cell, cell);
+                TextureBlock(s, c - '0', margin + col * cell, margin + row * cell, cell);
     return s;
 }
 
@@ -411,8 +414,9 @@ int main(int argc, char** argv) {
         ok = walls[i]().SaveJpg(folder + "/wallpaper" + std::to_string(i) + ".jpg", 90) && ok;
     std::error_code ec;
     std::filesystem::create_directories(folder + "/icons", ec);
-    for (int size : {32, 64, 128, 256})
-        ok = Icon(size).SavePng(folder + "/icons/falkrim-" + std::to_string(size) + ".png") && ok;
+    // The sizes desktops ask for.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        ok = Icon(size).SavePng(folder + "/icons/falkrim-" + std::to_string(size) + ".png", kIconClear) && ok;
     if (!ok) std::fprintf(stderr, "make_art: could not write every file into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

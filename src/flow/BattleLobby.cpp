@@ -3,6 +3,7 @@
 
 #include "base/G_Basic.h"
 #include "flow/BattleTexts.h"
+#include "net/BattleCodec.h"
 
 namespace {
 
@@ -13,7 +14,12 @@ const std::vector<BattleBeacon::Battle> kNone;
 bool BattleLobby::Host(uint16_t port, uint16_t queryPort) {
     Leave();
     NetLink::Reason why = NetLink::Reason::None;
-    std::unique_ptr<NetLink> link = G_Basic::host().HostBattle(port, why);
+    // Any well-formed hello greets, another version's too, so that the refusal can name it.
+    const auto greets = [](std::span<const uint8_t> bytes) {
+        const std::optional<BattleMessage::Any> message = BattleCodec::Decode(bytes);
+        return message && std::holds_alternative<BattleMessage::Hello>(*message);
+    };
+    std::unique_ptr<NetLink> link = G_Basic::host().HostBattle(port, why, greets);
     Begin(std::move(link), BattleSession::Role::Host, why, port);
     if (!session_) return false;
     // Without an answering beacon the battle can still be joined by address.

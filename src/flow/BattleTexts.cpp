@@ -1,13 +1,22 @@
 // BattleTexts: the network battle's messages, with the values they name joined around them.
 #include "flow/BattleTexts.h"
 
+#include <algorithm>
+
 #include "base/G_Basic.h"
 #include "net/BattleCodec.h"
 
 namespace {
 
+// A peer's version text is shown only as far as it is a version: its leading digits and dots, a
+// few of them, so that a peer cannot put words of its own into the message.
+constexpr size_t kLongestVersion = 16;
+
 std::string Version(const BattleMessage::Hello& hello) {
-    return hello.game + " (" + G_Basic::Tr("通信") + " " + std::to_string(hello.protocol) + ")";
+    const size_t end = std::min(hello.game.find_first_not_of("0123456789."), kLongestVersion);
+    const std::string shown = hello.game.substr(0, end);
+    return (shown.empty() ? "?" : shown) + " (" + G_Basic::Tr("通信") + " " + std::to_string(hello.protocol) +
+           ")";
 }
 
 } // namespace
@@ -24,6 +33,8 @@ std::string BattleTexts::Ended(const BattleSession& session) {
         return G_Basic::Tr("対戦相手との通信が途絶えました。");
     case T::NoAnswer:
         return G_Basic::Tr("対戦相手が見つかりません。");
+    case T::NoEnd:
+        return G_Basic::Tr("対戦相手が対戦の終了に応答しないため、接続を切りました。");
     case T::Flooded:
     case T::BrokeRules:
         return G_Basic::Tr("対戦相手から不正なデータが届いたため、接続を切りました。");

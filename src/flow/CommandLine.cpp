@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kHelpColumn = 26;
+constexpr size_t kHelpColumn = 30;
 
 bool Optional(const CommandLine::Option& option) {
     return !option.value.empty() && option.value.front() == '[';
@@ -19,8 +19,9 @@ CommandLine::CommandLine(std::string program, std::string summary, std::vector<O
     : program_(std::move(program)), summary_(std::move(summary)), options_(std::move(options)) {}
 
 const CommandLine::Option* CommandLine::Find(const std::string& name) const {
-    const auto found =
-        std::find_if(options_.begin(), options_.end(), [&](const Option& o) { return o.name == name; });
+    const auto found = std::find_if(options_.begin(), options_.end(), [&](const Option& o) {
+        return o.name == name || (!o.shortName.empty() && o.shortName == name);
+    });
     return found == options_.end() ? nullptr : &*found;
 }
 
@@ -60,7 +61,7 @@ std::string CommandLine::Usage() const {
     std::ostringstream text;
     text << "Usage: " << program_ << " [OPTION]...\n" << summary_ << "\n\nOptions:\n";
     for (const Option& option : options_) {
-        std::string left = "  " + option.name;
+        std::string left = "  " + (option.shortName.empty() ? "    " : option.shortName + ", ") + option.name;
         if (!option.value.empty()) left += " " + option.value;
         text << left << std::string(left.size() < kHelpColumn ? kHelpColumn - left.size() : 1, ' ')
              << option.help << "\n";

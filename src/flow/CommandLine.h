@@ -20,6 +20,8 @@ class CommandLine {
         std::string value;
         std::string help;
         Action action;
+        // A one-letter spelling ("-h"), or empty.
+        std::string shortName = {};
     };
 
     // The status of a command line the program cannot follow.

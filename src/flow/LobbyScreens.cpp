@@ -81,7 +81,6 @@ void LobbyScreens::OpenJoin() {
     settings_ = NetSettings::Read();
     Search();
     pick_ = -1;
-    typed_.clear();
     G_Basic::SetScreenState(P::STATE_NET_JOIN);
 }
 

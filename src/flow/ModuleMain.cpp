@@ -1,13 +1,17 @@
 // Start-up, the idle event wait and the orderly shutdown.
 #include "flow/ModuleMain.h"
 
+#include <filesystem>
+
 #include "base/G_Basic.h"
 #include "flow/LobbyScreens.h"
 #include "flow/WindowClosed.h"
 #include "flow/clsPlayer.h"
+#include "flow/clsRequire.h"
 #include "host/Host.h"
 #include "input/clsKeyCtrl.h"
 #include "render/clsSP.h"
+#include "settings/IniFiler.h"
 #include "settings/Language.h"
 
 ModuleMain::ModuleMain(Host& host) : hostScope_(host), form_(*this) {}
@@ -34,6 +38,16 @@ int ModuleMain::JoinBattle(const std::string& address) {
         // An address that cannot be reached leaves the player on the 2P-Battle setup screen.
         G_Basic::SetScreenState(clsPlayer::STATE_SETUP_2P);
         player_->Lobby().Connect(address);
+        player_->PlayMain();
+    });
+}
+
+int ModuleMain::VersusComputer(int32_t strength) {
+    return Run([this, strength] {
+        CreateObjects();
+        player_->Require()->SetComputer(strength);
+        keyCtrl_->MultiKey(false);
+        G_Basic::SetScreenState(clsPlayer::STATE_SETUP_2P);
         player_->PlayMain();
     });
 }
@@ -84,14 +98,24 @@ void ModuleMain::CreateObjects() {
     std::array<Surface*, 10> surfaces{};
     form_.SetPictureBox(surfaces);
     sp_->SetPictureBox(surfaces);
+    // Told before the key controller writes the settings file.
+    const bool firstStart = FirstStart();
     keyCtrl_ = std::make_unique<clsKeyCtrl>();
     keyCtrl_->ClassSP(sp_.get());
     // Loading the records may show a message box: nothing has been drawn yet.
-    player_ = std::make_unique<clsPlayer>();
+    player_ = std::make_unique<clsPlayer>(firstStart);
     player_->ClassSP(sp_.get());
     player_->classKEY(keyCtrl_.get());
     G_Basic::host().SetPadKeys(
         [this](int player, Host::PadCommand command) { return PadKey(player, command); });
+}
+
+// A folder that holds neither the settings nor the records: nothing is missing there yet.
+bool ModuleMain::FirstStart() {
+    std::error_code ec;
+    const std::string data = G_Basic::DataPath();
+    return !std::filesystem::exists(IniFiler::SettingsPath(data), ec) && !ec &&
+           !std::filesystem::exists(data + "score.dat", ec) && !ec;
 }
 
 // Keys can arrive while the window is shown, before the player controller exists.

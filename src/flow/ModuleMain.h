@@ -26,11 +26,14 @@ class ModuleMain {
     // setting), or connecting to HOST[:PORT].
     int HostBattle(uint16_t port);
     int JoinBattle(const std::string& address);
+    // The same, opening on the 2P-Battle setup with the computer as player 2 at strength 1..9.
+    int VersusComputer(int32_t strength);
     // Shows one replay in the window, then ends; returns the exit status.
     int Watch(const ReplayFile& replay);
     // The program-wide objects, and then the demo.
     void StartObjects();
     void CreateObjects();
+    static bool FirstStart();
     // A key event of the window, for the player controller.
     void ForwardKey(int16_t KeyCode, bool UpDown);
     void TerminateObjects();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/BattleRules.h"
 #include "base/G_Basic.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
@@ -14,8 +15,6 @@ using namespace BattleMessage;
 
 constexpr int32_t kLocal = 0;
 constexpr int32_t kRemote = 1;
-// Rising rows for 0 to 4 rows cleared at once.
-constexpr std::array<int32_t, 5> kRowsSent = {0, 0, 1, 2, 4};
 // How often the session is looked at while an end is being agreed.
 constexpr int32_t kAgreeStep = 5;
 
@@ -25,12 +24,14 @@ NetworkOpponent::NetworkOpponent(BattleSession& session, clsField& field, clsSco
     : session_(session), field_(field), score_(score) {}
 
 // The landing counts toward our goal in the tally; what it is worth goes over the network, not to
-// the shown well's debt.
+// the shown well's debt, after the panel that shows the lines which earned it.
 void NetworkOpponent::SendRows(int32_t lines) {
     score_.Game2p(kLocal, lines);
     score_.LineUps2P(kRemote, 0);
-    if (lines >= 0 && lines < static_cast<int32_t>(kRowsSent.size()) && kRowsSent[lines] > 0)
-        session_.SendRows(kRowsSent[lines]);
+    const int32_t rows = BattleRules::RowsFor(lines);
+    if (rows == 0) return;
+    ShowOurs(G_Basic::timeGetTime(), true);
+    session_.SendRows(rows);
 }
 
 // No more rows are owed than a well holds, as in the battle at one keyboard: the rest would lift
@@ -47,6 +48,8 @@ bool NetworkOpponent::ReportTopOut() {
     return AgreeOn(BattleSession::Outcome::TopOut) == false;
 }
 
+// The session settles an end the other side leaves unanswered within its deadline, and Esc
+// leaves the session, so this wait always ends.
 std::optional<bool> NetworkOpponent::AgreeOn(BattleSession::Outcome outcome) {
     // The other screen keeps showing our well as it ended, next piece and panel included.
     ShowOurs(G_Basic::timeGetTime(), true);
@@ -100,14 +103,14 @@ void NetworkOpponent::ShowTheirs() {
     p.PieceY = shownPiece_.y;
     p.NextType = shownPiece_.next;
     score_.GameSet2P(kRemote, shownPanel_.level, shownPanel_.hazard);
+    // Set rather than added to: a rematch starts the other side's count afresh.
     const int32_t more = shownPanel_.lines - score_.LineCls2P(kRemote);
-    if (more > 0) score_.Game2p(kRemote, more);
+    if (more != 0) score_.Game2p(kRemote, more);
     score_.LineUps2P(kLocal, 0);
 }
 
+// A verdict stands even when the session closed after it (an end the other side left unanswered).
 RemoteWell::Decision NetworkOpponent::Decided() {
-    if (session_.State() == BattleSession::Phase::Closed) return Decision::Abandoned;
-    const auto verdict = session_.Verdict();
-    if (!verdict) return Decision::Open;
-    return *verdict ? Decision::WeWon : Decision::TheyWon;
+    if (const auto verdict = session_.Verdict()) return *verdict ? Decision::WeWon : Decision::TheyWon;
+    return session_.State() == BattleSession::Phase::Closed ? Decision::Abandoned : Decision::Open;
 }

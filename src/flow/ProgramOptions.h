@@ -26,10 +26,13 @@ class ProgramOptions {
     // --join asked to join.
     const std::optional<uint16_t>& HostPort() const { return host_; }
     const std::optional<std::string>& JoinAddress() const { return join_; }
+    // The strength 1..9 --versus-computer asked the computer to battle at.
+    const std::optional<int32_t>& VersusComputer() const { return computer_; }
 
   private:
     std::optional<int> HostOn(const std::string& port);
     std::optional<int> JoinAt(const std::string& address);
+    std::optional<int> BattleComputer(const std::string& strength);
     // A mistake on the command line that the table cannot see.
     std::optional<int> Refuse(const std::string& why);
 
@@ -38,5 +41,6 @@ class ProgramOptions {
     std::optional<ReplayFile> watch_;
     std::optional<uint16_t> host_;
     std::optional<std::string> join_;
+    std::optional<int32_t> computer_;
     CommandLine commandLine_;
 };

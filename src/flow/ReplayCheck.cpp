@@ -1,15 +1,12 @@
 // ReplayCheck: the headless replay on a virtual host, and its one-line summary.
 #include "flow/ReplayCheck.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <filesystem>
-#include <system_error>
 
 #include "flow/ModuleMain.h"
 #include "flow/clsPlayer.h"
 #include "host/DataFolder.h"
+#include "host/ScratchFolder.h"
 #include "host/VirtualHost.h"
 #include "rules/ReplayGame.h"
 #include "score/ReplayTexts.h"
@@ -20,26 +17,6 @@ namespace {
 constexpr std::array<const char*, 5> kModes = {"Normal", "Wide", "SuperWide", "Ultra", "Infinity"};
 constexpr std::array<const char*, 4> kGoals = {"25 lines", "50 lines", "75 lines", "no goal"};
 constexpr std::array<const char*, 4> kOutcomes = {"ended", "1P won", "2P won", "cleared"};
-
-// An empty folder of its own for the virtual host's settings and records, removed afterwards.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "falkrim-replay-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 } // namespace
 
@@ -62,7 +39,8 @@ std::string ReplayCheck::Summary(const ReplayFile::Setup& s, const ReplayFile::R
 
 bool ReplayCheck::Matches(const ReplayFile& replay, ReplayFile::Result& reached) {
     const int32_t state = G_Basic::ScreenState();
-    ScratchFolder folder;
+    // An empty folder of its own for the virtual host's settings and records.
+    ScratchFolder folder("falkrim-replay-");
     VirtualHost host(folder.Path());
     bool matched = false;
     {
@@ -77,9 +55,12 @@ bool ReplayCheck::Matches(const ReplayFile& replay, ReplayFile::Result& reached)
     return matched;
 }
 
+Catalog ReplayCheck::PlayersLanguage() {
+    return Language::Chosen(DataFolder::Choose(DataFolder::ProgramFolder()));
+}
+
 int ReplayCheck::Verify(const std::string& path, std::ostream& out, std::ostream& err) {
-    // No window and no program folder yet: the player's own folder and the environment choose.
-    const G_Basic::CatalogScope catalog(Language::Chosen(DataFolder::PerUser()));
+    const G_Basic::CatalogScope catalog(PlayersLanguage());
     const ReplayFile::Decoded decoded = ReplayFile::Read(path);
     if (!decoded.replay) {
         err << "falkrim: " << path << ": " << ReplayFile::Describe(decoded.refusal) << "\n";

@@ -14,27 +14,32 @@
 #include "flow/NetworkOpponent.h"
 #include "flow/clsRequire.h"
 #include "input/clsKeyCtrl.h"
+#include "rules/ComputerKeys.h"
 #include "rules/HeldKeySource.h"
 #include "rules/LocalOpponent.h"
 #include "rules/ReplayGame.h"
 #include "rules/ReplayRecorder.h"
 #include "rules/clsField.h"
 #include "score/ReplayShelf.h"
+#include "score/ReplayTexts.h"
 #include "score/clsScore.h"
+#include "settings/IniFiler.h"
 #include "sound/clsBGM.h"
 
-clsPlayer::clsPlayer() : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
-    // A file that cannot be read leaves nothing of itself in the tables. The first start says
-    // once that there are no records yet; writing the empty tables keeps later starts quiet.
-    if (!score_->LoadScore(scorePath_)) {
+clsPlayer::clsPlayer(bool firstStart)
+    : scorePath_(G_Basic::DataPath() + "score.dat"), score_(std::make_unique<clsScore>()) {
+    // A file that cannot be read leaves nothing of itself in the tables. Records missing where
+    // the game has run before are told once; writing the empty tables keeps later starts quiet.
+    if (firstStart || !score_->LoadScore(scorePath_)) {
         score_->ResetScore();
         std::error_code ec;
         if (!std::filesystem::exists(scorePath_, ec) && !ec) score_->SaveScore(scorePath_);
     }
     field_ = std::make_unique<clsField>();
     require_ = std::make_unique<clsRequire>();
+    require_->ReadOpponent(IniFiler::SettingsPath(G_Basic::DataPath()));
     bgm_ = std::make_unique<clsBGM>(G_Basic::AppPath(), G_Basic::DataPath());
-    loop_ = std::make_unique<PlayLoop>(*field_, *score_, *bgm_, scorePath_);
+    loop_ = std::make_unique<PlayLoop>(*field_, *score_, *bgm_);
     lobby_ = std::make_unique<LobbyScreens>(*this, *field_, *require_, *score_, *bgm_);
     for (int32_t p = 0; p < 2; ++p) {
         auto& opponent = opponents_[static_cast<size_t>(p)];
@@ -55,6 +60,9 @@ void clsPlayer::classKEY(clsKeyCtrl* key) {
     for (int32_t p = 0; p < 2; ++p)
         heldKeys_[static_cast<size_t>(p)] = std::make_unique<HeldKeySource>(*key, p);
     recorder_ = std::make_unique<ReplayRecorder>(hostClock_, *heldKeys_[0], *heldKeys_[1]);
+    // Its choices need not repeat from run to run: a replay keeps the keys it held.
+    computer_ = std::make_unique<ComputerKeys>(*field_, *score_, 1, require_->CurComputer(),
+                                               static_cast<uint32_t>(G_Basic::timeGetTime()));
     for (int32_t p = 0; p < 2; ++p)
         loop_->KeysFrom(p, recorder_->Keys(p));
     loop_->ClockFrom(recorder_.get());
@@ -80,6 +88,7 @@ void clsPlayer::ClsTerminate() {
     network_.reset();
     opponents_ = {};
     recorder_.reset();
+    computer_.reset();
     heldKeys_ = {};
     bgm_.reset();
     score_.reset();
@@ -185,8 +194,12 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
         key_->SetKeyPress(plIndex, KeyNumber, UpDown);
         break;
     case clsKeyCtrl::TK_ESC:
-        // The other computer's game goes on: a battle across the network has no pause.
-        if (!network_) loop_->Pause(true);
+        // The other computer's game goes on: a battle across the network has no pause, and Esc
+        // leaves it, even while its end is being agreed.
+        if (!network_)
+            loop_->Pause(true);
+        else if (session_ != nullptr && UpDown)
+            session_->Leave();
         break;
     default:
         break;
@@ -195,15 +208,20 @@ void clsPlayer::KeyGame(int16_t KeyCode, bool UpDown) {
 
 void clsPlayer::PlayGame() {
     const GameSetup setup = ChosenSetup();
+    SeatSecondPlayer();
     recorder_->Start(setup);
-    require_->RankEntry(loop_->Run(setup));
+    loop_->Run(setup);
     const ReplayFile replay = recorder_->Finish(loop_->GameResult(), *field_, *score_);
     // The other well of a network battle was played elsewhere: the keys here cannot replay it.
     if (!network_) KeepReplay(replay);
+    // The rank the game took in the tables as saved, merged with what another copy of the game
+    // may have saved meanwhile.
+    require_->RankEntry(loop_->EnteredRecords() ? score_->EntryRank() : 0);
     if (loop_->GameResult() == RESULT_ABANDONED) {
-        // The other side is gone: say why and go back to the battle's setup, no win counted.
-        G_Basic::MsgBox(BattleTexts::Ended(*session_), BattleTexts::Caption(), Host::Buttons::Ok,
-                        Host::Icon::Warning);
+        // The other side is gone (or this one left): say why and go back to the battle's setup,
+        // no win counted.
+        if (const std::string why = BattleTexts::Ended(*session_); !why.empty())
+            G_Basic::MsgBox(why, BattleTexts::Caption(), Host::Buttons::Ok, Host::Icon::Warning);
         lobby_->Leave();
         G_Basic::SetScreenState(STATE_SETUP_2P);
     } else if (gameType_ == clsRequire::GAME_TYPE_B && loop_->GameResult() == RESULT_ENDED) {
@@ -224,8 +242,9 @@ void clsPlayer::WatchReplay(const ReplayFile& replay, int32_t backState) {
     PlayMain();
 }
 
-bool clsPlayer::Watch(const ReplayFile& replay) {
+bool clsPlayer::Watch(const ReplayFile& replay, int32_t showMs) {
     ReplayGame game(replay, *field_, *bgm_, ReplayGame::Pace::AsPlayed);
+    game.ShowAtMost(showMs);
     watching_ = &game;
     struct Unwatch {
         clsPlayer& player;
@@ -236,16 +255,19 @@ bool clsPlayer::Watch(const ReplayFile& replay) {
     return game.Stopped();
 }
 
-// The A-Style table whose first entry scored most, of those whose first entry has a replay.
+// The A-Style table whose first entry scored most, of those whose first entry has a replay; only
+// that one is read whole.
 std::optional<ReplayFile> clsPlayer::BestReplay() const {
     const ReplayShelf shelf(scorePath_);
-    std::optional<ReplayFile> best;
+    std::optional<ReplayShelf::Table> best;
     for (int32_t column = 0; column < 5; ++column) {
-        std::optional<ReplayFile> replay = shelf.Entry({clsRequire::GAME_TYPE_A, column, 0, 0}, 0, *score_);
-        if (replay && (!best || replay->GetResult().score > best->GetResult().score))
-            best = std::move(replay);
+        const ReplayShelf::Table table{clsRequire::GAME_TYPE_A, column, 0, 0};
+        if (shelf.HasEntry(table, 0, *score_) &&
+            (!best || score_->GetScoreA(0, column) > score_->GetScoreA(0, best->column)))
+            best = table;
     }
-    return best;
+    if (!best) return std::nullopt;
+    return shelf.Entry(*best, 0, *score_);
 }
 
 void clsPlayer::WatchFromSetup(bool best) {
@@ -258,22 +280,48 @@ void clsPlayer::WatchFromSetup(bool best) {
                 ? ReplayShelf::Table{clsRequire::GAME_TYPE_A, std::max(0, require_->CurMode()), 0, 0}
                 : ReplayShelf::Table{clsRequire::GAME_TYPE_B, 0, require_->CurLV(0), require_->CurHazard(0)};
         replay = shelf.Entry(table, 0, *score_);
+        if (!replay) TellNoReplay({});
     } else {
         ReplayFile::Decoded last = shelf.Last();
-        // No last game yet is nothing to tell; a file that is there but refused is.
-        if (!last.replay && last.refusal != ReplayFile::Refusal::Unreadable)
-            G_Basic::MsgBox(ReplayFile::Describe(last.refusal), "falKRIM", Host::Buttons::Ok,
-                            Host::Icon::Warning);
+        if (!last.replay)
+            TellNoReplay(last.refusal == ReplayFile::Refusal::Unreadable
+                             ? std::string()
+                             : ReplayFile::Describe(last.refusal));
         replay = std::move(last.replay);
     }
     if (replay) WatchReplay(*replay, state);
 }
 
-// A replay that cannot be saved costs the player nothing else, so it is only told on the console.
+// F5 or F6 finding nothing to watch says so, and why when a file was there but refused.
+void clsPlayer::TellNoReplay(const std::string& why) {
+    G_Basic::MsgBox(why.empty() ? G_Basic::Tr(ReplayTexts::kNone)
+                                : G_Basic::Tr(ReplayTexts::kNone) + "\r\n" + why,
+                    "falKRIM", Host::Buttons::Ok, Host::Icon::Warning);
+}
+
+void clsPlayer::SeatSecondPlayer() {
+    const bool battle = gameType_ == clsRequire::GAME_2P && !network_;
+    const bool computer = battle && require_->CurComputer() > 0;
+    if (computer) computer_->Strength(require_->CurComputer());
+    recorder_->KeysFrom(1, computer ? static_cast<KeySource&>(*computer_) : *heldKeys_[1]);
+    if (!battle || computer == versusComputer_) return;
+    for (int32_t p = 0; p < 2; ++p) {
+        const int32_t wins = score_->WinNum2P(p);
+        score_->WinNum2P(p, otherWins_[static_cast<size_t>(p)]);
+        otherWins_[static_cast<size_t>(p)] = wins;
+    }
+    versusComputer_ = computer;
+}
+
+// The last game is saved on its own; a game entered in the records waits with them for their save,
+// which puts its replay on the shelf before it writes the records.
 void clsPlayer::KeepReplay(const ReplayFile& replay) const {
     const ReplayShelf shelf(scorePath_);
-    if (!shelf.Keep(replay, *score_))
-        std::fprintf(stderr, "falkrim: cannot save the replay in %s\n", shelf.Folder().c_str());
+    if (const AtomicFile::Result kept = shelf.KeepLast(replay); !kept)
+        ReplayShelf::TellNotSaved(shelf.LastPath(), kept);
+    if (!loop_->EnteredRecords()) return;
+    if (ReplayShelf::TableOf(replay.GetSetup(), replay.GetResult())) score_->AttachReplay(replay.Encode());
+    score_->SaveScore(scorePath_);
 }
 
 GameSetup clsPlayer::ChosenSetup() const {

@@ -21,6 +21,7 @@ class clsRequire;
 class clsScore;
 class clsSP;
 class BattleSession;
+class ComputerKeys;
 class HeldKeySource;
 class LobbyScreens;
 class LocalOpponent;
@@ -45,7 +46,8 @@ class clsPlayer : public ScreenStates {
 
     // Loads the record file from the program folder (clearing the records when it cannot be
     // loaded), then creates the field, the setup selection and the sound player.
-    clsPlayer();
+    // A first start (a folder with neither settings nor records) writes the empty tables quietly.
+    explicit clsPlayer(bool firstStart = false);
     ~clsPlayer();
 
     // Collaborators, not owned: the painter goes on to the field.
@@ -115,15 +117,19 @@ class clsPlayer : public ScreenStates {
     // those of its own setup screen.
     GameSetup ChosenSetup() const;
     GameSetup LocalSetup() const;
-    // Shows a replay; true when a key left it early.
-    bool Watch(const ReplayFile& replay);
+    // Shows a replay, only its first showMs when that is not 0; true when a key left it early.
+    bool Watch(const ReplayFile& replay, int32_t showMs = 0);
     // The replay the demo shows between its rounds of letters, if there is one.
     std::optional<ReplayFile> BestReplay() const;
     // F5 and F6 on a one-player setup screen: the best game of the table on show, or the last
     // game; nothing to watch leaves the screen as it is.
     void WatchFromSetup(bool best);
+    // Seats the computer or the keyboard's second player at well 1 for the battle about to
+    // start, and brings out the tally of wins of that kind of battle.
+    void SeatSecondPlayer();
     // Keeps a finished game's replay beside the records.
     void KeepReplay(const ReplayFile& replay) const;
+    static void TellNoReplay(const std::string& why);
 
     std::string scorePath_;
     std::unique_ptr<clsScore> score_;
@@ -135,6 +141,11 @@ class clsPlayer : public ScreenStates {
     std::unique_ptr<PlayLoop> loop_;
     std::array<std::unique_ptr<HeldKeySource>, 2> heldKeys_;
     std::array<std::unique_ptr<LocalOpponent>, 2> opponents_;
+    // The computer as the battle's second player; the wins of the other kind of battle (against
+    // the computer, or between two people) wait here while this kind is played.
+    std::unique_ptr<ComputerKeys> computer_;
+    bool versusComputer_ = false;
+    std::array<int32_t, 2> otherWins_{};
     BattleSession* session_ = nullptr;
     std::unique_ptr<NetworkOpponent> network_;
     std::unique_ptr<LobbyScreens> lobby_;

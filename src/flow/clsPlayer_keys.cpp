@@ -121,7 +121,7 @@ void clsPlayer::KeySetup(int16_t KeyCode) {
     };
     // The last section of the player's record: music for the one-player screens and the battle's
     // first player, hazard for its second.
-    const int32_t lastSection = !battle ? 2 : pl == 0 ? 3 : 1;
+    const int32_t lastSection = !battle ? 2 : pl == 0 ? clsRequire::OPPONENT_SECTION : 1;
     // A key of the key map keeps its meaning.
     if (!battle && (KeyCode == kKeyF5 || KeyCode == kKeyF6) && !Mapped(*key_, KeyCode)) {
         WatchFromSetup(KeyCode == kKeyF5);
@@ -144,6 +144,8 @@ void clsPlayer::KeySetup(int16_t KeyCode) {
     } else if (k.Is(clsKeyCtrl::TK_LEFT) || k.Is(clsKeyCtrl::TK_RIGHT)) {
         require_->SelectValue(pl, k.Is(clsKeyCtrl::TK_LEFT) ? -1 : 1);
         bgm_->PlaySound(clsBGM::SOUND_MOVE);
+        if (battle && pl == 0 && require_->CurIndex(0) == clsRequire::OPPONENT_SECTION)
+            require_->WriteOpponent(IniFiler::SettingsPath(G_Basic::DataPath()));
     } else if (k.Is(clsKeyCtrl::TK_ESC)) {
         toTitle();
     } else if (k.Is(clsKeyCtrl::TK_LTURN)) {
@@ -196,6 +198,9 @@ void clsPlayer::KeyConfig(int16_t KeyCode) {
             G_Basic::MsgBox(G_Basic::Tr("キー情報を変更しました。"), G_Basic::Tr("変更完了"));
             if (const auto saved = key_->SaveKeyMap(); !saved) IniFiler::ReportSaveFailure(saved);
             BackToTitleFromKeyConfig();
+        } else if (const std::string blank = key_->FirstBlankCommand(); !blank.empty()) {
+            G_Basic::MsgBox(G_Basic::Tr("キーのない操作があります:") + "\r\n" + blank,
+                            G_Basic::Tr("無効な設定"), Host::Buttons::Ok, Host::Icon::Warning);
         } else {
             G_Basic::MsgBox(G_Basic::Tr("重複しているキーがあります"), G_Basic::Tr("無効な設定"),
                             Host::Buttons::Ok, Host::Icon::Warning);

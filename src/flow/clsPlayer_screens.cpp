@@ -12,6 +12,8 @@
 namespace {
 constexpr int32_t kDemoFrameMs = 40;
 constexpr int32_t kDemoLastFrame = 360;
+// The demo shows the first minute of the best game, however long it ran.
+constexpr int32_t kDemoReplayMs = 60'000;
 constexpr int32_t kTallyStepMs = 800;
 constexpr int32_t kTallySteps = 7;
 // The B-Style tally counts the drop points up at this step; the step after it is the result screen.
@@ -61,9 +63,10 @@ void clsPlayer::RunDemo() {
                 return;
             }
         }
-        // Between the rounds of letters, the best game there is; a key leaves it as it leaves the demo.
+        // Between the rounds of letters, the start of the best game there is; a key leaves it as
+        // it leaves the demo.
         if (const std::optional<ReplayFile> best = BestReplay()) {
-            if (Watch(*best)) {
+            if (Watch(*best, kDemoReplayMs)) {
                 KeyDemo();
                 PlayMain();
                 return;

@@ -5,7 +5,9 @@
 #include <span>
 
 #include "base/G_Basic.h"
+#include "rules/ComputerKeys.h"
 #include "score/clsScore.h"
+#include "settings/IniFiler.h"
 
 namespace {
 
@@ -14,12 +16,17 @@ int32_t Wrap(int32_t value, int32_t step, int32_t count) {
     return (value + step + count) % count;
 }
 
-enum class Setting { Level, Mode, Hazard, Line, Music };
+enum class Setting { Level, Mode, Hazard, Line, Music, Opponent };
 
 // What each section of a setup screen sets, top to bottom.
 constexpr Setting kTypeA[] = {Setting::Level, Setting::Mode, Setting::Music};
 constexpr Setting kTypeB[] = {Setting::Level, Setting::Hazard, Setting::Music};
-constexpr Setting kBattle[] = {Setting::Level, Setting::Hazard, Setting::Line, Setting::Music};
+constexpr Setting kBattle[] = {Setting::Level, Setting::Hazard, Setting::Line, Setting::Music,
+                               Setting::Opponent};
+constexpr int32_t kBattleSections = 5;
+// The second player as 0..9: a person, or the computer at strength 1..9.
+constexpr int32_t kOpponents = 10;
+constexpr const char* kOpponentSection = "2P";
 
 std::optional<Setting> SettingAt(int32_t gameType, int32_t section) {
     std::span<const Setting> sections = kBattle;
@@ -117,7 +124,7 @@ void clsRequire::SelectSection(int32_t pl, int32_t dy) {
         break;
     case GAME_2P:
         if (pl == 0)
-            setup_[kRecord2P].section = (setup_[kRecord2P].section + dy + 4) & 3;
+            setup_[kRecord2P].section = Wrap(setup_[kRecord2P].section, dy, kBattleSections);
         else
             setup_[kRecord2P + 1].section ^= 1; // the second player has level and hazard only
         break;
@@ -159,6 +166,9 @@ void clsRequire::SelectValue(int32_t pl, int32_t dx) {
     case Setting::Music:
         r->music = Wrap(r->music, dx, 9);
         break;
+    case Setting::Opponent:
+        SetComputer(Wrap(computer_, dx, kOpponents));
+        break;
     }
 }
 
@@ -169,4 +179,27 @@ void clsRequire::RankEntry(int32_t ranks) {
     oldMode_ = setup_[kRecordA].mode;
     oldLevel_ = setup_[kRecordB].level;
     oldHazard_ = setup_[kRecordB].hazard;
+}
+
+void clsRequire::SetComputer(int32_t strength) {
+    const bool valid = strength >= ComputerKeys::STRENGTH_MIN && strength <= ComputerKeys::STRENGTH_MAX;
+    computer_ = valid ? strength : 0;
+    if (valid) strength_ = strength;
+}
+
+void clsRequire::ReadOpponent(const std::string& iniPath) {
+    IniFiler ini;
+    ini.FilePath(iniPath);
+    ini.Section(kOpponentSection);
+    strength_ = ComputerKeys::ValidStrength(ini.GetValue("Strength"));
+    computer_ = ini.GetValue("Opponent") == 1 ? strength_ : 0;
+}
+
+void clsRequire::WriteOpponent(const std::string& iniPath) const {
+    IniFiler ini;
+    ini.FilePath(iniPath);
+    ini.Section(kOpponentSection);
+    const auto saved =
+        ini.SetStrings({{"Opponent", computer_ > 0 ? "1" : "0"}, {"Strength", std::to_string(strength_)}});
+    if (!saved) IniFiler::ReportSaveFailure(saved);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "rules/GameSetup.h"
 
@@ -13,7 +14,8 @@ class clsScore;
 // Holds what the players choose before a game (level, hazard, play mode, battle line target,
 // music), one record per setup screen and battle player, each with a cursor over its sections.
 // Which modes and mission levels are open is derived from the records whenever a setup screen
-// is shown. Nothing here is stored between runs.
+// is shown. Of these only the battle's second player, a person or the computer at a strength, is
+// kept between runs, in the settings file.
 class clsRequire {
   public:
     static constexpr int32_t GAME_TYPE_A = GameSetup::GAME_TYPE_A;
@@ -32,6 +34,16 @@ class clsRequire {
     int32_t CurMode() const { return setup_[kRecordA].mode; }
     int32_t CurLine() const { return setup_[kRecord2P].line; }
     int32_t CurMusic() const;
+    // The battle's second player: 0 a person, 1..9 the computer at that strength. The first
+    // player chooses it in the last section of the battle screen.
+    static constexpr int32_t OPPONENT_SECTION = 4;
+    int32_t CurComputer() const { return computer_; }
+    // Plays the computer at strength 1..9; anything else seats a person.
+    void SetComputer(int32_t strength);
+    // The choice as the settings file's "2P" section keeps it: "Opponent" 1 for the computer,
+    // "Strength" 1..9 (out of range reads as the default). Writing reports a failure to save.
+    void ReadOpponent(const std::string& iniPath);
+    void WriteOpponent(const std::string& iniPath) const;
 
     // The last entry into a record table.
     int32_t OldGame() const { return oldGame_; }
@@ -77,6 +89,9 @@ class clsRequire {
 
     int32_t gameType_ = 0;
     std::array<SetupRecord, 4> setup_{};
+    int32_t computer_ = 0;
+    // The strength last chosen, kept while a person plays.
+    int32_t strength_ = 5;
     std::array<bool, kModes> modeAvailable_{};
     bool highLevels_ = false;
     int32_t oldGame_ = 0;

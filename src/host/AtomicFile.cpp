@@ -1,14 +1,18 @@
 // Whole-file replacement through a temporary file and a rename.
 #include "host/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -16,6 +20,9 @@ namespace {
 
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinks = 40;
+constexpr std::string_view kTempSuffix = ".tmp";
+// Names looked at for stale temporaries per save.
+constexpr int kMostLooked = 4096;
 
 // The whole content to the descriptor and onto the disk.
 bool WriteAll(int fd, const std::string& content) {
@@ -52,6 +59,43 @@ std::string Target(std::string path) {
     return path;
 }
 
+// A temporary of its own for each save, so that two copies of the game saving at once never write
+// into each other's: the process and a count within it.
+std::string TemporaryFor(const std::string& final) {
+    static std::atomic<uint32_t> count{0};
+    return final + "." + std::to_string(getpid()) + "-" + std::to_string(count++) + std::string(kTempSuffix);
+}
+
+} // namespace
+
+void AtomicFile::ClearStale(const std::string& folder, const std::string& stem) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    for (int looked = 0; looked < kMostLooked; ++looked) {
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) break;
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(stem) || !name.ends_with(kTempSuffix)) continue;
+        // The temporary's own part follows the last dot before the suffix: process-count.
+        const std::string_view base = name.substr(0, name.size() - kTempSuffix.size());
+        const size_t dot = base.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 < stem.size()) continue;
+        const std::string_view mark = base.substr(dot + 1);
+        const size_t dash = mark.find('-');
+        if (dash == std::string_view::npos || dash == 0 ||
+            mark.find_first_not_of("0123456789-") != std::string_view::npos)
+            continue;
+        const long pid = std::strtol(std::string(mark.substr(0, dash)).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + "/" + std::string(name);
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+namespace {
+
 AtomicFile::Result ReplaceableTarget(const std::string& final, struct stat& st) {
     if (stat(final.c_str(), &st) != 0) return {errno == ENOENT ? 0 : errno};
     // Only a regular file is replaced: a directory, a FIFO or a device under the file's name
@@ -79,11 +123,10 @@ AtomicFile::Result AtomicFile::Write(const std::string& path, const std::string&
     struct stat old {};
     if (const Result refused = ReplaceableTarget(final, old); !refused) return refused;
     const bool existed = old.st_mode != 0;
-    // A temporary left by a killed save is simply written over; one that is no regular file is
-    // refused without waiting (a FIFO with no reader fails at once instead of blocking).
-    const std::string temp = final + ".tmp";
+    // A name taken by anything (a FIFO, a link) is refused without waiting rather than written into.
+    const std::string temp = TemporaryFor(final);
     const int fd =
-        open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return {errno};
     struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -96,5 +139,10 @@ AtomicFile::Result AtomicFile::Write(const std::string& path, const std::string&
     if (close(fd) != 0) failed();
     if (result && std::rename(temp.c_str(), final.c_str()) != 0) failed();
     if (!result && regular) std::remove(temp.c_str());
+    if (result) {
+        const size_t slash = final.rfind('/');
+        ClearStale(slash == std::string::npos ? "." : final.substr(0, slash),
+                   final.substr(slash == std::string::npos ? 0 : slash + 1) + ".");
+    }
     return result;
 }

@@ -58,6 +58,40 @@ void CentreBox(xcb_connection_t* c, xcb_window_t game) {
     }
 }
 
+// Without a window manager nothing keeps what a window covered: the box first shows where SDL
+// put it, and moved away it would leave a copy of itself on the game window, which cannot
+// repaint while the box holds it. The window's present picture, set as its background, is what
+// the server paints back instead; the background goes with the box.
+class Backdrop {
+  public:
+    Backdrop(xcb_connection_t* c, xcb_window_t w) : c_(c), w_(w) {
+        const auto g = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+        if (!g) return;
+        pixmap_ = xcb_generate_id(c);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_pixmap(c, g->depth, pixmap_, w, g->width, g->height);
+        xcb_create_gc(c, gc, w, 0, nullptr);
+        xcb_copy_area(c, w, pixmap_, gc, 0, 0, 0, 0, g->width, g->height);
+        xcb_free_gc(c, gc);
+        xcb_change_window_attributes(c, w, XCB_CW_BACK_PIXMAP, &pixmap_);
+        xcb_flush(c);
+    }
+    ~Backdrop() {
+        if (!pixmap_) return;
+        const uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(c_, w_, XCB_CW_BACK_PIXMAP, &none);
+        xcb_free_pixmap(c_, pixmap_);
+        xcb_flush(c_);
+    }
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t w_;
+    xcb_pixmap_t pixmap_ = 0;
+};
+
 } // namespace
 
 BoxPlacer::BoxPlacer(SDL_Window* window) {
@@ -81,12 +115,17 @@ void BoxPlacer::Watch(unsigned long gameWindow, std::latch& started) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const auto game = static_cast<xcb_window_t>(gameWindow);
     const bool watching = !xcb_connection_has_error(c) && Unframed(c, game);
-    if (watching) CentreBox(c, game);
-    started.count_down();
-    // SDL may place its box again after showing it, so the box is watched for as long as it is open.
-    while (watching && !done_) {
-        std::this_thread::sleep_for(kPoll);
+    if (watching) {
+        const Backdrop backdrop(c, game);
         CentreBox(c, game);
+        started.count_down();
+        // SDL may place its box again after showing it, so the box is watched for as long as it is open.
+        while (!done_) {
+            std::this_thread::sleep_for(kPoll);
+            CentreBox(c, game);
+        }
+    } else {
+        started.count_down();
     }
     xcb_disconnect(c);
 }

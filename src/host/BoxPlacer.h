@@ -10,8 +10,9 @@ struct SDL_Window;
 // SDL places a box by the game window's position inside its parent and then turns that into
 // screen coordinates, which counts the position twice when the window is not framed by a window
 // manager: the box lands half outside the window's lower right corner. For as long as it lives,
-// a BoxPlacer made for such a window moves the box SDL shows to the window's centre; for a framed
-// window, or a display that is not X11, it does nothing.
+// a BoxPlacer made for such a window moves the box SDL shows to the window's centre, and has the
+// server paint back what the box covered where it first showed; for a framed window, or a
+// display that is not X11, it does nothing.
 class BoxPlacer {
   public:
     explicit BoxPlacer(SDL_Window* window);

@@ -35,3 +35,19 @@ std::string DataFolder::PerUser() {
     const std::string base = xdg && *xdg == '/' ? std::string(xdg) : Home() + "/.local/share";
     return base + "/falkrim";
 }
+
+std::string DataFolder::ProgramFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+std::string DataFolder::SoundArchive(const std::string& programFolder) {
+    const std::string beside = programFolder + "sound.dat";
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec)) return beside;
+    const std::string installed = programFolder + FALKRIM_SOUND_FROM_PROGRAM + "/sound.dat";
+    // Missing in both, the archive is reported where a build keeps it.
+    return std::filesystem::exists(installed, ec) ? installed : beside;
+}

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The table itself is generated from assets/ at build time (the tunes from assets/music/ after
-// abc2midi has turned them into MIDI), so the program cannot lose its art or its music.
+// abc2midi has turned them into MIDI and render_tune into Ogg Vorbis), so the program cannot lose
+// its art or its music.
 class EmbeddedAssets {
   public:
     struct Entry {

@@ -3,12 +3,16 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// Events handled per call, so that a flood cannot hold up a frame.
+// Events handled per call, so that a flood cannot hold up a frame; datagrams ENet refuses count
+// apart, with a bound of their own, so that a stream of them neither ends the link nor holds
+// back what is behind them.
 constexpr int kEventsPerService = 64;
+constexpr int kRefusedPerService = 1024;
 constexpr uint32_t kPingMs = 250;
 constexpr uint32_t kTimeoutMinimumMs = 1000;
 // Sent with a goodbye, so that the peer tells it from ENet's own timeout, which carries 0.
@@ -23,8 +27,8 @@ bool Started() {
     return started;
 }
 
-ENetHost* MakeHost(const ENetAddress* address) {
-    ENetHost* host = enet_host_create(address, 1, 1, 0, 0);
+ENetHost* MakeHost(const ENetAddress* address, size_t peers) {
+    ENetHost* host = enet_host_create(address, peers, 1, 0, 0);
     if (host == nullptr) return nullptr;
     // ENet refuses longer packets and stops reassembling past this much, so a peer cannot make
     // this side hold more.
@@ -40,7 +44,8 @@ void QuickNotice(ENetPeer* peer) {
 
 } // namespace
 
-std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t port, Reason& why) {
+std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t port, Reason& why,
+                                           Greeting greets) {
     if (!Started()) {
         why = Reason::NoNetwork;
         return nullptr;
@@ -52,12 +57,16 @@ std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t 
         why = Reason::UnknownHost;
         return nullptr;
     }
-    ENetHost* host = MakeHost(&at);
+    ENetHost* host = MakeHost(&at, CANDIDATES);
     if (host == nullptr) {
         why = Reason::PortTaken;
         return nullptr;
     }
-    return std::unique_ptr<EnetLink>(new EnetLink(host));
+    std::unique_ptr<EnetLink> link(new EnetLink(host));
+    link->listening_ = true;
+    link->greets_ = std::move(greets);
+    link->busySince_.assign(CANDIDATES, 0);
+    return link;
 }
 
 std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t port, Reason& why) {
@@ -71,7 +80,7 @@ std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t po
         why = Reason::UnknownHost;
         return nullptr;
     }
-    ENetHost* host = MakeHost(nullptr);
+    ENetHost* host = MakeHost(nullptr, 1);
     if (host == nullptr) {
         why = Reason::NoNetwork;
         return nullptr;
@@ -143,27 +152,38 @@ void EnetLink::Shut(Reason reason) {
 
 void EnetLink::Service() {
     ENetEvent event;
-    for (int n = 0; n < kEventsPerService && reason_ == Reason::None; ++n) {
-        if (enet_host_service(host_, &event, 0) <= 0) break;
+    int events = 0;
+    for (int refused = 0;
+         events < kEventsPerService && refused < kRefusedPerService && reason_ == Reason::None;) {
+        const int result = enet_host_service(host_, &event, 0);
+        if (result == 0) break;
+        if (result < 0) {
+            ++refused;
+            ++refused_;
+            continue;
+        }
+        ++events;
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            // One peer slot: a second player is never let in while this one is.
-            peer_ = event.peer;
-            connected_ = true;
-            QuickNotice(peer_);
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (arrived_.size() >= MAX_WAITING) {
-                enet_packet_destroy(event.packet);
-                enet_peer_disconnect_now(peer_, 0);
-                Shut(Reason::Flooded);
+            if (!listening_) {
+                connected_ = true;
+            } else if (peer_ != nullptr) {
+                // One player at a time: nobody else is let in while this one is.
+                enet_peer_disconnect_now(event.peer, 0);
                 break;
             }
-            arrived_.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
-            enet_packet_destroy(event.packet);
+            QuickNotice(event.peer);
             break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            std::vector<uint8_t> message(event.packet->data, event.packet->data + event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            Arrived(event.peer, std::move(message));
+            break;
+        }
         case ENET_EVENT_TYPE_DISCONNECT:
-            // Keep what arrived before the goodbye readable.
+            // A candidate that left is no concern; the peer's goodbye is, and what arrived before it
+            // stays readable.
+            if (event.peer != peer_) break;
             reason_ = !connected_              ? Reason::NoAnswer
                       : event.data == kGoodbye ? Reason::PeerLeft
                                                : Reason::Lost;
@@ -171,6 +191,47 @@ void EnetLink::Service() {
             break;
         case ENET_EVENT_TYPE_NONE:
             break;
+        }
+    }
+    if (listening_ && reason_ == Reason::None) DropLatecomers();
+}
+
+void EnetLink::Arrived(ENetPeer* from, std::vector<uint8_t> message) {
+    if (listening_ && peer_ == nullptr) {
+        if (greets_ && !greets_(message)) {
+            enet_peer_disconnect_now(from, 0);
+            return;
+        }
+        Choose(from);
+    }
+    if (from != peer_) return;
+    if (arrived_.size() >= MAX_WAITING) {
+        enet_peer_disconnect_now(peer_, 0);
+        Shut(Reason::Flooded);
+        return;
+    }
+    arrived_.push_back(std::move(message));
+}
+
+void EnetLink::Choose(ENetPeer* peer) {
+    peer_ = peer;
+    connected_ = true;
+    DropLatecomers();
+}
+
+void EnetLink::DropLatecomers() {
+    // ENet's clock starts at 0; a slot seen busy at that moment still counts as seen.
+    const uint32_t now = std::max<uint32_t>(1, enet_time_get());
+    for (size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer* other = &host_->peers[i];
+        if (other == peer_ || other->state == ENET_PEER_STATE_DISCONNECTED) {
+            busySince_[i] = 0;
+            continue;
+        }
+        if (busySince_[i] == 0) busySince_[i] = now;
+        if (peer_ != nullptr || now - busySince_[i] > GREET_MS) {
+            enet_peer_disconnect_now(other, 0);
+            busySince_[i] = 0;
         }
     }
 }

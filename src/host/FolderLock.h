@@ -8,7 +8,8 @@
 // save. The lock is on the folder itself (flock on its descriptor), which leaves no lock file
 // behind and works in a read-only folder too. A copy that cannot get it within kPatienceMs (a
 // folder on a file system without locks, a copy stopped while saving) goes on without it, so a
-// save is never held up for good.
+// save is never held up for good. On Windows, which locks only files, the lock is on a hidden
+// file "falkrim.lock" in the folder, made once and left there.
 class FolderLock {
   public:
     static constexpr int kPatienceMs = 3000;
@@ -20,5 +21,10 @@ class FolderLock {
     FolderLock& operator=(const FolderLock&) = delete;
 
   private:
+#ifdef _WIN32
+    // The lock file's handle (Windows locks files, not folders).
+    void* handle_ = nullptr;
+#else
     int fd_ = -1;
+#endif
 };

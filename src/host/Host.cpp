@@ -8,8 +8,9 @@ void Host::CloseWindow() {
     if (events_) events_->CloseRequested();
 }
 
-std::unique_ptr<NetLink> Host::HostBattle(uint16_t port, NetLink::Reason& why) {
-    return EnetLink::Listen("", port, why);
+std::unique_ptr<NetLink> Host::HostBattle(uint16_t port, NetLink::Reason& why,
+                                          const NetLink::Greeting& greets) {
+    return EnetLink::Listen("", port, why, greets);
 }
 
 std::unique_ptr<NetLink> Host::JoinBattle(const std::string& host, uint16_t port, NetLink::Reason& why) {

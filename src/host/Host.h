@@ -16,6 +16,7 @@ class Surface;
 // screens and sound run alike on the real window (SdlHost) and in virtual time (VirtualHost).
 class Host {
   public:
+    // A YesNo question is one whose Yes throws work away: Enter answers No.
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Warning, Error };
     enum class Answer { Ok, Yes, No };
@@ -100,8 +101,10 @@ class Host {
 
     // Network battles: a link that hosts one on the port (0: any free one), or one that joins the
     // battle at a host name or address and port. Null, with the reason, when it cannot be made.
-    // Both go over ENet unless a test host puts links of its own in their place.
-    virtual std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why);
+    // A hosting link keeps the first peer whose first message greets. Both go over ENet unless a
+    // test host puts links of its own in their place.
+    virtual std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why,
+                                                const NetLink::Greeting& greets);
     virtual std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port, NetLink::Reason& why);
 
   protected:

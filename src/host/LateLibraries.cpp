@@ -106,15 +106,6 @@ double Mix_GetMusicPosition(Mix_Music* music) {
 double Mix_MusicDuration(Mix_Music* music) {
     return Forwarded<LateLibraries::Mixer, Mix_MusicDuration>(__func__)(music);
 }
-int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
-    return Forwarded<LateLibraries::Mixer, Mix_QuerySpec>(__func__)(frequency, format, channels);
-}
-int Mix_VolumeMusic(int volume) {
-    return Forwarded<LateLibraries::Mixer, Mix_VolumeMusic>(__func__)(volume);
-}
-void Mix_HookMusic(void(SDLCALL* mix_func)(void* udata, Uint8* stream, int len), void* arg) {
-    Forwarded<LateLibraries::Mixer, Mix_HookMusic>(__func__)(mix_func, arg);
-}
 
 // SDL_image
 

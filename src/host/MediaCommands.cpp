@@ -155,11 +155,10 @@ uint32_t MediaCommands::OpenFromDisk(const std::string& path, const std::string&
 uint32_t MediaCommands::OpenBuiltIn(const std::string& name, OpenFile& file) {
     const std::span<const unsigned char> image = EmbeddedAssets::Find(name);
     if (image.empty()) return ERR_FILE_NOT_FOUND;
-    const std::span<const char> bytes(reinterpret_cast<const char*>(image.data()), image.size());
-    // The built-in tunes are MIDI; the art beside them in the table is not music.
-    if (!IsMidi(bytes)) return ERR_NOT_PLAYABLE;
-    file.midi = true;
-    file.tempo = MidiTempo(bytes);
+    // The built-in tunes are Ogg Vorbis; the art beside them in the table is not music.
+    static constexpr unsigned char kOgg[] = {'O', 'g', 'g', 'S'};
+    if (image.size() < sizeof kOgg || !std::equal(kOgg, kOgg + sizeof kOgg, image.begin()))
+        return ERR_NOT_PLAYABLE;
     return OpenTrack(image, name, file.track);
 }
 

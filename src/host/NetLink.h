@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -21,6 +22,8 @@ class NetLink {
         int64_t bytesSent = 0;
         int64_t bytesReceived = 0;
     };
+    // Whether a first message is a greeting: a hosting link keeps the first peer that sends one.
+    using Greeting = std::function<bool(std::span<const uint8_t>)>;
     static constexpr size_t MAX_MESSAGE = 1024;
     static constexpr size_t MAX_WAITING = 512;
 

@@ -20,6 +20,14 @@ class RegularFile {
     // The whole file, or nothing with the reason; a file over maxBytes is refused unread.
     static std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path, size_t maxBytes,
                                                          Error& error);
+    // The first head and the last tail bytes of a file of at most maxBytes (all of it when it is
+    // shorter than both), or nothing with the reason; the middle is never read.
+    struct Ends {
+        std::vector<uint8_t> head, tail;
+        uintmax_t size = 0;
+    };
+    static std::optional<Ends> ReadEnds(const std::string& path, size_t head, size_t tail, size_t maxBytes,
+                                        Error& error);
     // The size of a regular file, or nothing with the reason (never opens the file).
     static std::optional<uintmax_t> Size(const std::string& path, Error& error);
 };

@@ -4,12 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "host/BoxCloseWatch.h"
 #include "host/BoxPlacer.h"
 #include "host/DataFolder.h"
 #include "host/EmbeddedAssets.h"
@@ -24,6 +22,7 @@
 #include "host/LateLibraries.h"
 #include "host/ScancodeMap.h"
 #include "host/Surface.h"
+#include "host/WindowManager.h"
 
 namespace {
 
@@ -35,16 +34,6 @@ bool IsHeadlessFallback() {
     if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return !asked || std::strcmp(asked, driver) != 0;
-}
-
-// X11 message boxes draw their Japanese text only under a UTF-8 character type, and SDL takes
-// the locale afresh from the environment for each box; a session that names no UTF-8 locale
-// therefore gets one named for this process.
-void UseUtf8Characters() {
-    const char* chosen = std::setlocale(LC_CTYPE, "");
-    if (chosen && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // The pad's buttons as the game's commands: d-pad as the directions, south and east to turn,
@@ -96,22 +85,20 @@ void SetIcon(SDL_Window* window) {
 } // namespace
 
 SdlHost::SdlHost() : signals_(WakeEventWait) {
-    UseUtf8Characters();
     // The signal watch, not SDL, answers the signals that end the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Present by copying through X shared memory, not through a software OpenGL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || IsHeadlessFallback()) {
         SDL_Quit();
-        throw NoDisplay("falkrim needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable); "
-                        "to run without a screen, start it as: xvfb-run ./falkrim");
+        throw NoDisplay("falkrim needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable)", true);
     }
     SDL_StopTextInput();
     window_ = SDL_CreateWindow("falKRIM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_Quit();
-        throw NoDisplay("falkrim could not open its window: " + why);
+        throw NoDisplay("falkrim could not open its window: " + why, false);
     }
     // What the first frame needs besides the window loads now that the window shows; an install
     // that lacks a library says so here, as the loader would have, and not in the middle of a game.
@@ -228,8 +215,9 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
                                           SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                       static_cast<int>(Answer::Ok), Labels().ok.c_str()};
     const SDL_MessageBoxButtonData yesNo[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(Answer::No), Labels().no.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(Answer::Yes), Labels().yes.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT,
+         static_cast<int>(Answer::No), Labels().no.c_str()},
+        {0, static_cast<int>(Answer::Yes), Labels().yes.c_str()},
     };
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if (icon == Icon::Warning) flags = SDL_MESSAGEBOX_WARNING;
@@ -246,6 +234,7 @@ Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& cap
     bool shown = false;
     if (!signals_.Caught()) {
         const BoxPlacer placer(window_);
+        const BoxCloseWatch closeButton(window_, [this] { signals_.Request(); });
         shown = SDL_ShowMessageBox(&data, &pressed) == 0 && pressed >= 0;
     }
     signals_.BoxShown(false);
@@ -344,10 +333,18 @@ void SdlHost::Show(const Surface& frame) {
         SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(count));
 }
 
-// A borderless window over the whole display, placed by the game itself: that needs no window
-// manager's help, and desktops treat such a window as fullscreen.
+// A window manager is asked for fullscreen (SDL's desktop fullscreen: _NET_WM_STATE_FULLSCREEN on
+// X11), and Present centres the picture in whatever size the window then gets. Without one the
+// game places a borderless window over the whole display itself, which desktops also treat as
+// fullscreen.
 void SdlHost::SetFullscreen(bool on) {
     if (on == fullscreen_) return;
+    if (WindowManager::Present(window_)) {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+        fullscreen_ = on;
+        if (!on && Events()) Events()->Resized();
+        return;
+    }
     SDL_Rect display;
     if (on && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
     fullscreen_ = on;
@@ -361,10 +358,7 @@ void SdlHost::SetFullscreen(bool on) {
 }
 
 std::string SdlHost::ProgramFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec).string();
-    return exe.parent_path().string();
+    return DataFolder::ProgramFolder();
 }
 
 std::string SdlHost::SettingsFolder() {

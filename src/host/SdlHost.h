@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/CharacterLocale.h"
 #include "host/Host.h"
 #include "host/PadInput.h"
 #include "host/ScreenProperty.h"
@@ -18,10 +19,16 @@ union SDL_Event;
 
 class SdlHost : public Host {
   public:
-    // Thrown when there is no graphical display to open the window on.
+    // Thrown when there is no graphical display to open the window on; ScreenMissing when none
+    // was named at all, as where a virtual screen (xvfb-run) would do.
     class NoDisplay : public std::runtime_error {
       public:
-        using std::runtime_error::runtime_error;
+        NoDisplay(const std::string& what, bool screenMissing)
+            : std::runtime_error(what), screenMissing_(screenMissing) {}
+        bool ScreenMissing() const { return screenMissing_; }
+
+      private:
+        bool screenMissing_;
     };
 
     // Opens the window, centred, 640 x 480; throws NoDisplay. F11 and Alt+Enter toggle
@@ -77,7 +84,9 @@ class SdlHost : public Host {
     // Passes on a close request that came as a signal.
     void CloseOnSignal();
 
-    // First, so that the handlers are in place before SDL starts and gone after it ends.
+    // Before SDL starts, which reads the locale.
+    CharacterLocale locale_;
+    // Early, so that the handlers are in place before SDL starts and gone after it ends.
     SignalWatch signals_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlMedia> media_;

@@ -65,7 +65,6 @@ SdlMedia::~SdlMedia() {
     if (!audio_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    tunes_.Stop();
     for (auto& [number, track] : tracks_)
         if (track.music) Mix_FreeMusic(track.music);
     if (sound_) Mix_FreeChunk(sound_);
@@ -87,14 +86,17 @@ bool SdlMedia::PlaySound(const std::vector<uint8_t>& image, uint32_t flags) {
     return Mix_PlayChannel(kEffectChannel, sound_, (flags & SND_LOOP) ? -1 : 0) == kEffectChannel;
 }
 
-const SdlMedia::Track* SdlMedia::Find(int track) const {
+SdlMedia::Track* SdlMedia::Find(int track) {
     const auto found = tracks_.find(track);
     return found == tracks_.end() ? nullptr : &found->second;
 }
 
-bool SdlMedia::BuiltIn(int track) const {
-    const Track* t = Find(track);
-    return t && !t->image.empty();
+void SdlMedia::HaltMusic() {
+    Mix_HaltMusic();
+    Track* t = Find(started_);
+    if (!t || t->image.empty() || !t->music) return;
+    Mix_FreeMusic(t->music);
+    t->music = nullptr;
 }
 
 uint32_t SdlMedia::OpenTrack(const std::string& path, int& track) {
@@ -115,15 +117,15 @@ uint32_t SdlMedia::OpenTrack(std::span<const unsigned char> image, const std::st
 }
 
 uint32_t SdlMedia::StartTrack(int track, int32_t fromMs, bool repeat) {
-    const Track* t = Find(track);
     if (!audio_) return ERR_NONE;
+    Track* t = Find(track);
     if (!t) return ERR_PLAY_FAILED;
+    HaltMusic();
+    started_ = 0;
     if (!t->image.empty()) {
-        if (!tunes_.Play(t->image, repeat)) return ERR_PLAY_FAILED;
-        started_ = track;
-        return ERR_NONE;
+        SDL_RWops* rw = SDL_RWFromConstMem(t->image.data(), static_cast<int>(t->image.size()));
+        t->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     }
-    tunes_.Stop();
     if (!t->music || Mix_PlayMusic(t->music, repeat ? -1 : 0) != 0) return ERR_PLAY_FAILED;
     started_ = track;
     if (fromMs > 0) Mix_SetMusicPosition(fromMs / 1000.0);
@@ -131,38 +133,30 @@ uint32_t SdlMedia::StartTrack(int track, int32_t fromMs, bool repeat) {
 }
 
 void SdlMedia::StopTrack(int track) {
-    if (!TrackPlaying(track)) return;
-    if (BuiltIn(track))
-        tunes_.Stop();
-    else
-        Mix_HaltMusic();
+    if (TrackPlaying(track)) HaltMusic();
 }
 
 void SdlMedia::CloseTrack(int track) {
-    const Track* t = Find(track);
-    if (!t) return;
+    if (!Find(track)) return;
     if (audio_ && started_ == track) {
-        if (t->music) Mix_HaltMusic();
-        if (BuiltIn(track)) tunes_.Stop();
+        HaltMusic();
         started_ = 0;
     }
-    if (t->music) Mix_FreeMusic(t->music);
+    if (Track* t = Find(track); t->music) Mix_FreeMusic(t->music);
     tracks_.erase(track);
 }
 
 bool SdlMedia::TrackPlaying(int track) {
-    if (!audio_ || track != started_) return false;
-    return BuiltIn(track) ? tunes_.Playing() : Mix_PlayingMusic() && !Mix_PausedMusic();
+    return audio_ && track == started_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-// FluidSynth tells neither position nor length, under SDL_mixer as on the tune synthesizer: a
-// built-in tune answers 0 for both.
 int32_t SdlMedia::TrackPositionMs(int track) {
     const Track* t = Find(track);
     if (!t || !t->music || !TrackPlaying(track)) return 0;
     return Milliseconds(Mix_GetMusicPosition(t->music));
 }
 
+// A built-in tune's length is known once it plays; a MIDI file's never is (FluidSynth does not tell).
 int32_t SdlMedia::TrackLengthMs(int track) {
     const Track* t = Find(track);
     return t && t->music ? Milliseconds(Mix_MusicDuration(t->music)) : 0;

@@ -71,6 +71,10 @@ SignalWatch::~SignalWatch() {
         if (end >= 0) close(end);
 }
 
+void SignalWatch::Request() {
+    OnSignal(SIGTERM);
+}
+
 void SignalWatch::Watch() {
     for (;;) {
         char byte = kStop;

@@ -27,8 +27,9 @@ constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGB888;
 constexpr int kBlock = 16;
 // Rows at least this many pixels wide are worth the call of the library's fill.
 constexpr int kWideFill = 32;
-// The library's fill writes wide characters, which are 32-bit pixels here.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+// The library's fill writes wide characters, which are 32-bit pixels on Linux; on Windows they
+// are 16 bits wide, and every row is filled inline.
+constexpr bool kWidePixels = sizeof(wchar_t) == sizeof(uint32_t);
 // A wallpaper file larger than this is no wallpaper.
 constexpr size_t kMaxPictureFile = 256 << 20;
 
@@ -52,7 +53,7 @@ uint32_t Mix(uint32_t fg, uint32_t bg, uint32_t a) {
 // at run time (the build itself targets plain x86-64, whose 16-byte stores make a full-screen
 // fill cost as much as a copy); a narrow one, such as a box's frame, is filled inline.
 void FillRow(uint32_t* row, int n, uint32_t p) {
-    if (n < kWideFill) {
+    if (!kWidePixels || n < kWideFill) {
         std::fill_n(row, n, p);
         return;
     }
@@ -467,6 +468,20 @@ void Surface::StretchHalftone(const Surface& src, int dx, int dy, int w, int h) 
 
 bool Surface::SavePng(const std::string& path) const {
     return IMG_SavePNG(surface_, path.c_str()) == 0;
+}
+
+bool Surface::SavePng(const std::string& path, Color clear) const {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    const Uint32 key = SDL_MapRGB(argb->format, clear.r, clear.g, clear.b);
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if (row[x] == key) row[x] = 0;
+    }
+    const bool ok = IMG_SavePNG(argb, path.c_str()) == 0;
+    SDL_FreeSurface(argb);
+    return ok;
 }
 
 bool Surface::SaveJpg(const std::string& path, int quality) const {

@@ -61,6 +61,8 @@ class Surface {
 
     // Writes the surface as a picture file; false when the file cannot be written.
     bool SavePng(const std::string& path) const;
+    // The same with every pixel of the colour `clear` transparent (a desktop icon's background).
+    bool SavePng(const std::string& path, Color clear) const;
     bool SaveJpg(const std::string& path, int quality) const;
     bool SaveBmp24(const std::string& path) const;
 

@@ -122,7 +122,8 @@ Host::Answer VirtualHost::MessageBox(const std::string& text, const std::string&
     const ButtonLabels& l = Labels();
     boxes_.push_back({text, caption, buttons, icon,
                       buttons == Buttons::Ok ? std::vector{l.ok} : std::vector{l.yes, l.no}});
-    if (answers_.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    // Unscripted, the box gets Enter: its default button.
+    if (answers_.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     const std::optional<Answer> answer = answers_.front();
     answers_.pop_front();
     // A close while a box is open unwinds through it, as from any wait.
@@ -147,8 +148,9 @@ void VirtualHost::Present(const Surface& frame) {
         screen_.Blit(frame, r.x, r.y, r.w, r.h, r.x, r.y);
 }
 
-std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why) {
-    return linkMaker_ ? linkMaker_("", port) : Host::HostBattle(port, why);
+std::unique_ptr<NetLink> VirtualHost::HostBattle(uint16_t port, NetLink::Reason& why,
+                                                 const NetLink::Greeting& greets) {
+    return linkMaker_ ? linkMaker_("", port) : Host::HostBattle(port, why, greets);
 }
 
 std::unique_ptr<NetLink> VirtualHost::JoinBattle(const std::string& host, uint16_t port,

@@ -43,7 +43,8 @@ class VirtualHost : public Host {
     void RepaintAt(int32_t time);
     // Runs a test's own action once its time has come, inside DoEvents.
     void CallAt(int32_t time, std::function<void()> action);
-    // Answers for the next message boxes, in order; Ok or Yes when none is queued.
+    // Answers for the next message boxes, in order; when none is queued, the default button's
+    // (Ok, or No).
     void QueueAnswer(Answer answer);
     // In place of an answer: the window is closed while that box is open.
     void QueueClose();
@@ -102,7 +103,8 @@ class VirtualHost : public Host {
     // to host), else real ones, which tests aim at loopback.
     using LinkMaker = std::function<std::unique_ptr<NetLink>(const std::string& host, uint16_t port)>;
     void SetLinkMaker(LinkMaker maker) { linkMaker_ = std::move(maker); }
-    std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why) override;
+    std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why,
+                                        const NetLink::Greeting& greets) override;
     std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port,
                                         NetLink::Reason& why) override;
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int PLAYER2_FIRST_SLOT = 9;
 constexpr int SLOTS_PER_PLAYER = 9;
+// What the settings file's reader answers for a key it lacks; no stored code is this.
+constexpr int32_t kNoEntry = -1000;
 
 // The slot of a player's game key; may lie outside the map.
 int32_t SlotOf(int32_t plIndex, int32_t KeyNumber) {
@@ -144,6 +146,19 @@ bool clsKeyCtrl::IsEnableKeyMap() {
     return CheckKeyMap();
 }
 
+std::string clsKeyCtrl::FirstBlankCommand() const {
+    const auto blank = std::find(keyMap_.begin(), keyMap_.end(), 0);
+    if (blank == keyMap_.end()) return {};
+    const std::array<std::string, SLOTS_PER_PLAYER> names{
+        G_Basic::Tr("左移動"), G_Basic::Tr("右移動"), G_Basic::Tr("上移動"),
+        G_Basic::Tr("下移動"), G_Basic::Tr("左回転"), G_Basic::Tr("右回転"),
+        G_Basic::Tr("落下"),   G_Basic::Tr("決定"),   G_Basic::Tr("キャンセル")};
+    const auto slot = static_cast<int>(blank - keyMap_.begin());
+    if (slot == SlotOf(0, TK_ENTER) || slot == SlotOf(0, TK_ESC)) return names[static_cast<size_t>(slot)];
+    const int player = slot < PLAYER2_FIRST_SLOT ? 1 : 2;
+    return std::to_string(player) + "-Player " + names[static_cast<size_t>(slot % SLOTS_PER_PLAYER)];
+}
+
 bool clsKeyCtrl::CheckKeyMap() {
     keyValid_.fill(true);
     for (int i = 0; i < SLOTS; ++i) {
@@ -249,10 +264,18 @@ bool clsKeyCtrl::LoadKeyMap() {
     IniFiler ini;
     ini.FilePath(SettingsPath());
     ini.Section("KEY");
+    // A file that names no key at all (one written by hand before the first start, say) means
+    // the default keys; single keys left out stay blank.
+    ini.notValue(kNoEntry);
     KeyMapArray loaded{};
+    int missing = 0;
     for (int slot = 0; slot < SLOTS; ++slot) {
-        const int32_t code = ini.GetValue(SLOT_NAMES[slot]);
-        if (code < 0 || code > 255) {
+        int32_t code = ini.GetValue(SLOT_NAMES[slot]);
+        if (code == kNoEntry) {
+            ++missing;
+            code = 0;
+        }
+        if (code < 0 || code > 255 || missing == SLOTS) {
             keyMap_ = DEFAULT_KEYMAP;
             CheckKeyMap();
             return false;

@@ -52,6 +52,9 @@ class clsKeyCtrl {
     // validation run now.
     bool IsEnableSetting(int32_t plIndex, int32_t KeyNumber) const;
     bool IsEnableKeyMap();
+    // The first command without a key ("1-Player" or "2-Player" and the command's name, the menu
+    // keys without a player), or empty when every command has one.
+    std::string FirstBlankCommand() const;
 
     // Collaborators and mode: the painter (not owned); whether player 2's keys steer player 1.
     void ClassSP(clsSP* sp) { sp_ = sp; }
@@ -65,8 +68,8 @@ class clsKeyCtrl {
     bool IsKeyDown(int32_t pIdx, int32_t keys) const;
     void SetKeyPress(int32_t pIdx, int32_t keys, bool mode);
 
-    // Storage. LoadKeyMap returns false when the file holds a code outside 0..255; the map then
-    // falls back to the default map (the file is not written).
+    // Storage. LoadKeyMap returns false when the file holds a code outside 0..255 or names no
+    // key at all; the map then falls back to the default map (the file is not written).
     bool LoadKeyMap();
     // Writes the key map; how the write went, for the caller to tell the player of a save the
     // player asked for (start-up's own writes stay silent).

@@ -1,6 +1,7 @@
 // BattleSession: the phases of a network battle and the rules each message must keep.
 #include "net/BattleSession.h"
 
+#include "base/BattleRules.h"
 #include "net/BattleCodec.h"
 
 namespace {
@@ -40,6 +41,7 @@ void BattleSession::Update(int32_t now) {
         heardAt_ = now;
         return;
     }
+    if (!upAt_) upAt_ = now;
     if (!helloSent_) {
         helloSent_ = true;
         Send(BattleCodec::OurHello());
@@ -63,7 +65,21 @@ void BattleSession::Update(int32_t now) {
     // A reliable link holds back every later message while it resends a lost one, which on a
     // lossy line can outlast the limit; a link that watches its peer's answers itself knows better.
     if (!link_.NoticesSilence() && now - heardAt_ > SILENCE_MS) return Close(Trouble::Silent);
+    if (Overdue(now)) return;
     if (now - sentAt_ >= ALIVE_MS) Send(Alive{});
+}
+
+bool BattleSession::Overdue(int32_t now) {
+    if (phase_ == Phase::Greeting && now - *upAt_ > GREET_MS) {
+        Close(Trouble::NoAnswer);
+        return true;
+    }
+    if (phase_ == Phase::Ended && !theirEnd_ && now - endedAt_ > AGREE_MS) {
+        settledAlone_ = true;
+        Close(Trouble::NoEnd);
+        return true;
+    }
+    return false;
 }
 
 void BattleSession::Handle(const Any& message) {
@@ -152,8 +168,21 @@ bool BattleSession::On(const Piece& m) {
     return phase_ == Phase::Playing || phase_ == Phase::Ended;
 }
 bool BattleSession::On(const Panel& m) {
+    if ((phase_ != Phase::Playing && phase_ != Phase::Ended) || !PanelMayFollow(m)) return false;
+    rowsEarned_ += BattleRules::MostRowsFor(m.lines - theirPanel_.lines);
     theirPanel_ = m;
-    return phase_ == Phase::Playing || phase_ == Phase::Ended;
+    return true;
+}
+
+// A battle well keeps the level and hazard it started with, and its cleared lines only grow.
+bool BattleSession::PanelMayFollow(const Panel& m) const {
+    return m.level == theirSetup_.level && m.hazard == theirSetup_.hazard && m.lines >= theirPanel_.lines;
+}
+
+bool BattleSession::GoalReached() const {
+    const uint8_t goal = role_ == Role::Host ? ourSetup_.goal : theirSetup_.goal;
+    const int32_t lines = BattleRules::GoalLines(goal);
+    return lines > 0 && theirPanel_.lines >= lines;
 }
 
 void BattleSession::SendRows(int32_t count) {
@@ -163,8 +192,9 @@ void BattleSession::SendRows(int32_t count) {
 
 bool BattleSession::On(const Rows& m) {
     if (phase_ != Phase::Playing && phase_ != Phase::Ended) return false;
-    if (m.serial != rowsHeard_ + 1) return false;
+    if (m.serial != rowsHeard_ + 1 || m.count > rowsEarned_) return false;
     rowsHeard_ = m.serial;
+    rowsEarned_ -= m.count;
     // Rows that arrive after our battle ended have nowhere to go.
     if (phase_ == Phase::Playing) rowsOwed_ += m.count;
     return true;
@@ -181,12 +211,14 @@ void BattleSession::EndOurs(Outcome outcome) {
     ourEnd_ = outcome == Outcome::Goal ? End::Kind::Goal : End::Kind::TopOut;
     Send(End{*ourEnd_});
     phase_ = Phase::Ended;
+    endedAt_ = now_;
 }
 
 bool BattleSession::On(const End& m) {
     if (theirEnd_ || (phase_ != Phase::Playing && phase_ != Phase::Ended)) return false;
     // Only a side that had ended may hear that the other stopped for it.
     if (m.kind == End::Kind::Stopped && !ourEnd_) return false;
+    if (m.kind == End::Kind::Goal && !GoalReached()) return false;
     theirEnd_ = m.kind;
     if (!ourEnd_) {
         // Our screen keeps showing our well as it was when the other side's end arrived: so does
@@ -200,8 +232,9 @@ bool BattleSession::On(const End& m) {
 }
 
 std::optional<bool> BattleSession::Verdict() const {
-    if (!ourEnd_ || !theirEnd_) return std::nullopt;
     using K = End::Kind;
+    if (settledAlone_) return ourEnd_ == K::Goal;
+    if (!ourEnd_ || !theirEnd_) return std::nullopt;
     const K ours = *ourEnd_;
     const K theirs = *theirEnd_;
     if (theirs == K::Stopped) return ours == K::Goal;
@@ -235,6 +268,14 @@ void BattleSession::TryRematch() {
     snapshotSent_ = false;
     rowsSent_ = rowsHeard_ = 0;
     rowsOwed_ = 0;
+    rowsEarned_ = 0;
+    // The next battle's pictures start afresh on both sides.
+    theirWell_ = {};
+    theirPiece_ = {};
+    theirPanel_ = {};
+    ourWell_ = {};
+    ourPiece_ = {};
+    ourPanel_ = {};
     ourEnd_.reset();
     theirEnd_.reset();
     weAskRematch_ = theyAskRematch_ = false;

@@ -9,8 +9,15 @@
 
 // Keeps both games in step through greeting, setup, play, the end and rematches, and holds the
 // peer to the rules: every message goes through BattleCodec, and one that is malformed, out of
-// turn or out of sequence ends the session with BrokeRules. Time is passed in, in the game's
-// milliseconds, so the session runs the same on the real clock and in virtual time.
+// turn or out of sequence ends the session with BrokeRules. So does a claim the peer's own pictures
+// and setup do not bear out: its panel keeps the level and hazard it chose and never loses lines,
+// it sends no more rising rows than its cleared lines earned, and it reaches its goal only with
+// the goal's lines on its panel (its pictures go out before its rows and its end). Time is passed
+// in, in the game's milliseconds, so the session runs the same on the real clock and in virtual time.
+//
+// Every wait for the peer has a deadline: a peer that has not greeted GREET_MS after the link came
+// up is taken for none (NoAnswer), and an end the peer leaves unanswered for AGREE_MS is settled by
+// this side's own end (won by its goal, lost by its top-out) and the session closed (NoEnd).
 //
 // The end of a battle is agreed without a referee: each side tells its own top-out or goal, and
 // a side that hears the other's end first stops and answers that it stopped. Once both ends are
@@ -20,7 +27,7 @@ class BattleSession {
     enum class Role { Host, Guest };
     enum class Phase { Greeting, Setup, Playing, Ended, Closed };
     // Why the session closed.
-    enum class Trouble { None, Left, PeerLeft, Silent, NoAnswer, Flooded, OtherVersion, BrokeRules };
+    enum class Trouble { None, Left, PeerLeft, Silent, NoAnswer, NoEnd, Flooded, OtherVersion, BrokeRules };
     enum class Outcome { TopOut, Goal };
 
     // Silence longer than this means the peer is gone; anything sent keeps the line alive.
@@ -28,6 +35,8 @@ class BattleSession {
     static constexpr int32_t ALIVE_MS = 250;
     // The opponent's well, piece and panel are sent at most this often, and only when changed.
     static constexpr int32_t SNAPSHOT_MS = 50;
+    static constexpr int32_t GREET_MS = 2000;
+    static constexpr int32_t AGREE_MS = 3000;
 
     BattleSession(NetLink& link, Role role, int32_t now);
 
@@ -59,7 +68,7 @@ class BattleSession {
     int32_t TakeRows();
 
     // The end: ours as it happened; theirs stops our battle (TheyEnded). Verdict is empty until
-    // both ends are known, then true when we won.
+    // both ends are known (or ours was left unanswered), then true when we won.
     void EndOurs(Outcome outcome);
     bool TheyEnded() const { return theirEnd_.has_value(); }
     std::optional<bool> Verdict() const;
@@ -85,6 +94,11 @@ class BattleSession {
     bool On(const BattleMessage::Rematch& m);
     bool On(const BattleMessage::Alive& m);
     void TryRematch();
+    // The deadlines of the greeting and of the end.
+    bool Overdue(int32_t now);
+    // Whether a panel or an end is one the peer's setup and earlier panels allow.
+    bool PanelMayFollow(const BattleMessage::Panel& m) const;
+    bool GoalReached() const;
     // Sends what changed of the picture last given to ShowOurs.
     void SendLatest();
 
@@ -96,6 +110,10 @@ class BattleSession {
     int32_t heardAt_;
     int32_t sentAt_;
     int32_t snapshotAt_;
+    // When the link came up, and when our end went out.
+    std::optional<int32_t> upAt_;
+    int32_t endedAt_ = 0;
+    bool settledAlone_ = false;
     bool helloSent_ = false;
     std::optional<BattleMessage::Hello> theirHello_;
     BattleMessage::Setup ourSetup_;
@@ -113,6 +131,8 @@ class BattleSession {
     uint32_t rowsSent_ = 0;
     uint32_t rowsHeard_ = 0;
     int32_t rowsOwed_ = 0;
+    // Rows the peer's cleared lines have earned and it has not yet sent.
+    int64_t rowsEarned_ = 0;
     std::optional<BattleMessage::End::Kind> ourEnd_, theirEnd_;
     bool weAskRematch_ = false;
     bool theyAskRematch_ = false;

@@ -1,5 +1,6 @@
 // Painting of the title menu and of the A-Style, B-Style and battle setup screens.
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -111,9 +112,12 @@ void clsField::PaintSelectBaseTop() {
     sp_->PaintStringEX(kYellow, G_Basic::Tr("エンドレススタイル"), 260, 120, 9);
     sp_->PaintStringEX(kYellow, G_Basic::Tr("ミッションスタイル"), 260, 190, 9);
     sp_->PaintStringEX(kYellow, G_Basic::Tr("2人用バトルスタイル"), 260, 260, 9);
-    sp_->PaintStringEX(kYellow, G_Basic::Tr("キー設定を変更"), 245, 330, 9);
-    sp_->PaintStringEX(kBlue, G_Basic::Tr("[F2]も可"), 345, 330, 9);
-    sp_->PaintStringEX(kCredit, G_Basic::Tr("falKRIM 2026  落ち物パズル"), 390, 470, 8);
+    const std::string keys = G_Basic::Tr("キー設定を変更");
+    sp_->PaintStringEX(kYellow, keys, 245, 330, 9);
+    // The other key follows the words at the original's distance, whatever their length.
+    sp_->PaintStringEX(kBlue, G_Basic::Tr("[F2]も可"), 247 + sp_->TextWidth(keys, 9), 330, 9);
+    // On the window's last rows, descenders and all.
+    sp_->PaintStringEX(kCredit, G_Basic::Tr("falKRIM 2026  落ち物パズル"), 390, 480 - sp_->LineHeight(8), 8);
 }
 
 void clsField::PaintSelectTop(int32_t Index) {
@@ -169,8 +173,10 @@ void clsField::PaintSelectB(const clsRequire& cREQ) {
     sp_->Flip();
 }
 
+// Above the frame's bottom line (y 460), descenders and all, clear of it by two rows.
 void clsField::PaintReplayHint() {
-    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 448, 9);
+    sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr(ReplayTexts::kHint), 40, 458 - sp_->LineHeight(9),
+                     9);
 }
 
 void clsField::PaintSelect2P(const clsRequire& cREQ) {
@@ -182,8 +188,22 @@ void clsField::PaintSelect2P(const clsRequire& cREQ) {
     // The shared settings stand in the first player's column.
     PaintLinePanel(cREQ.CurIndex(0) == 2, false, cREQ.CurLine(), 40, 228);
     PaintMusicPanel(cREQ.CurIndex(0) == 3, false, cREQ.CurMusic(), 40, 302);
+    PaintOpponentPanel(cREQ.CurIndex(0) == clsRequire::OPPONENT_SECTION, cREQ.CurComputer());
     PaintNetHint();
     sp_->Flip();
+}
+
+// In the second player's column, set with the first player's keys: a person (the dash) or the
+// computer at strength 1..9, said in words below.
+void clsField::PaintOpponentPanel(bool isActive, int32_t computer) {
+    static constexpr std::array<std::string_view, 10> kOpponents = {"-", "1", "2", "3", "4",
+                                                                    "5", "6", "7", "8", "9"};
+    PaintSelector(isActive, false, "COM", kOpponents, computer, 360, 228, 1);
+    const int32_t type = isActive ? clsSP::BOXTYPE_ENABLE : clsSP::BOXTYPE_DISABLE;
+    const std::string said = computer > 0
+                                 ? G_Basic::Tr("2P はコンピュータ 強さ") + " " + std::to_string(computer)
+                                 : G_Basic::Tr("2P は人が操作します");
+    sp_->PaintString(type, said, 360, 258, 10);
 }
 
 void clsField::PaintPanelTitle(bool isActive, bool isLarge, std::string_view title, int32_t x, int32_t y) {

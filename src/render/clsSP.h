@@ -66,6 +66,7 @@ class clsSP {
     // The width in pixels a text takes at a size: a half-width character one cell, a full-width
     // one two.
     int32_t TextWidth(std::string_view text, int32_t sizes);
+    int32_t LineHeight(int32_t sizes) { return text_.LineHeight(sizes); }
     // Throws std::out_of_range for a wallpaper index outside 0..6.
     void PaintWall();
     // Texture mapVal in cell (xIdx, yIdx) of a grid of 16-pixel cells whose corner is (x, y).

@@ -5,6 +5,7 @@
 #include <climits>
 #include <utility>
 
+#include "base/BattleRules.h"
 #include "base/G_Basic.h"
 #include "base/ScreenStates.h"
 #include "rules/KeySource.h"
@@ -55,9 +56,6 @@ constexpr std::array<ModeSetup, 5> kModes = {{
 }};
 constexpr int32_t kNarrowSteps = 15;
 
-// The battle's line goal for CurLine 0..3; 0 is no goal.
-constexpr std::array<int32_t, 4> kGoalLines = {25, 50, 75, 0};
-
 int32_t Now() {
     return G_Basic::timeGetTime();
 }
@@ -73,8 +71,7 @@ bool Running() {
 
 } // namespace
 
-PlayLoop::PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath)
-    : field_(field), score_(score), bgm_(bgm), scorePath_(std::move(scorePath)) {}
+PlayLoop::PlayLoop(clsField& field, clsScore& score, clsBGM& bgm) : field_(field), score_(score), bgm_(bgm) {}
 
 void PlayLoop::ClockFrom(PassClock* clock) {
     passClock_ = clock != nullptr ? clock : &hostClock_;
@@ -104,12 +101,13 @@ int32_t PlayLoop::ModeChoice() const {
 }
 
 int32_t PlayLoop::GoalLines() const {
-    return kGoalLines[static_cast<size_t>(setup_.Line & 3)];
+    return BattleRules::GoalLines(setup_.Line);
 }
 
 int32_t PlayLoop::Run(const GameSetup& setup) {
     setup_ = setup;
     entryRank_ = 0;
+    entered_ = false;
     left_ = false;
     SetUpGame();
     bool repaint = true;
@@ -430,21 +428,12 @@ void PlayLoop::RaiseLevel(int32_t pIdx) {
     bgm_.PlaySound(clsBGM::SOUND_LEVELUP);
 }
 
-// The save merges this game with what another copy of the game may have saved meanwhile; the
-// entry's rank is where it landed in the tables as saved. A replay enters its result in a
-// scratch score and saves nothing.
-void PlayLoop::SaveRecords() {
-    if (scorePath_.empty()) return;
-    score_.SaveScore(scorePath_);
-    entryRank_ = score_.EntryRank();
-}
-
 void PlayLoop::ClearMission() {
     gameResult_ = RESULT_CLEARED;
     G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
     bgm_.PlaySound(clsBGM::SOUND_CLEAR);
     entryRank_ = score_.EntryScoreB(setup_.Level[0], setup_.Hazard[0]);
-    SaveRecords();
+    entered_ = true;
 }
 
 // Rising rows owed to the player enter after the player's own landing, below the stack. A goal
@@ -521,6 +510,6 @@ void PlayLoop::EndGame() {
         keys->LockAll(false);
     if (setup_.GameType == GameSetup::GAME_TYPE_A) {
         entryRank_ = score_.EntryScoreA(kModes[static_cast<size_t>(ModeChoice())].scoreMode);
-        SaveRecords();
+        entered_ = true;
     }
 }

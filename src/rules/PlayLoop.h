@@ -32,9 +32,9 @@ class PlayLoop {
     // A battle whose other side went away: nobody won.
     static constexpr int32_t RESULT_ABANDONED = 4;
 
-    // The collaborators are not owned; records are saved to scorePath, or nowhere when it is
-    // empty (a replay).
-    PlayLoop(clsField& field, clsScore& score, clsBGM& bgm, std::string scorePath);
+    // The collaborators are not owned. The loop enters a finished game in the score's tables but
+    // saves nothing: its caller saves the records with the game's replay once the game is over.
+    PlayLoop(clsField& field, clsScore& score, clsBGM& bgm);
 
     // The seams of well pIdx (0 or 1); not owned.
     void KeysFrom(int32_t pIdx, KeySource& keys);
@@ -45,9 +45,10 @@ class PlayLoop {
     void ClockFrom(PassClock* clock);
 
     // Plays one game with these choices: set-up, passes until it is decided, the curtain and the
-    // result wait. Returns the rank of the record it entered (0 for none), in the tables as the
-    // save merged them with what another copy of the game may have saved meanwhile.
+    // result wait. Returns the rank of the record it entered in the tables in memory (0 for none).
     int32_t Run(const GameSetup& setup);
+    // Whether the last game was entered in the records (every A-Style game, a cleared mission).
+    bool EnteredRecords() const { return entered_; }
 
     // Leaves the game after the running pass, without its curtain, result wait or record (a
     // watched replay being left).
@@ -83,7 +84,6 @@ class PlayLoop {
     void FinishLanding(int32_t pIdx);
     void RaiseLevel(int32_t pIdx);
     void ClearMission();
-    void SaveRecords();
     void SettleBattle(int32_t pIdx);
     void NextPiece(int32_t pIdx);
     // Ends the game: the curtain, the result wait and the A-Style record.
@@ -99,7 +99,6 @@ class PlayLoop {
     clsField& field_;
     clsScore& score_;
     clsBGM& bgm_;
-    std::string scorePath_;
     std::array<KeySource*, 2> keys_{};
     std::array<Opponent*, 2> opponents_{};
     std::array<RemoteWell*, 2> remotes_{};
@@ -110,6 +109,7 @@ class PlayLoop {
     std::array<PlayerClock, 2> clocks_{};
     int32_t gameResult_ = RESULT_ENDED;
     int32_t entryRank_ = 0;
+    bool entered_ = false;
     bool left_ = false;
     // Drop points of the falling piece, flash steps of this game, and when the music is next kept
     // alive.

@@ -23,7 +23,7 @@ GameSetup GameSetupOf(const ReplayFile::Setup& s) {
 
 ReplayGame::ReplayGame(const ReplayFile& replay, clsField& field, clsBGM& bgm, Pace pace)
     : replay_(replay), field_(field), pace_(pace),
-      loop_(field, score_, bgm, ""), opponents_{LocalOpponent(score_, 0), LocalOpponent(score_, 1)},
+      loop_(field, score_, bgm), opponents_{LocalOpponent(score_, 0), LocalOpponent(score_, 1)},
       wells_{WellKeys(*this, 0), WellKeys(*this, 1)}, cursor_(replay) {
     for (int32_t p = 0; p < 2; ++p) {
         loop_.KeysFrom(p, wells_[static_cast<size_t>(p)]);
@@ -60,18 +60,24 @@ int32_t ReplayGame::NextPass(int32_t /*due*/) {
         ranOut_ = true;
         pass_ = {static_cast<int32_t>(static_cast<uint32_t>(pass_.time) + kBeyondStep), {}};
     }
+    if (showMs_ > 0 &&
+        static_cast<uint32_t>(pass_.time) - static_cast<uint32_t>(replay_.GetSetup().startTime) >
+            static_cast<uint32_t>(showMs_))
+        loop_.Leave();
     if (pace_ == Pace::AsPlayed) WaitForTime(pass_.time);
     return pass_.time;
 }
 
+// Watching keeps the game's own clock: passes that fell in one millisecond follow at once.
 void ReplayGame::WaitForTime(int32_t time) {
     const uint32_t since = static_cast<uint32_t>(time) - static_cast<uint32_t>(replay_.GetSetup().startTime);
     const auto due = static_cast<int32_t>(static_cast<uint32_t>(hostStart_) + since);
-    do {
+    G_Basic::DoEvents();
+    while (!stopped_ && static_cast<int32_t>(static_cast<uint32_t>(due) -
+                                             static_cast<uint32_t>(G_Basic::timeGetTime())) > 0) {
         G_Basic::SleepFor(1);
         G_Basic::DoEvents();
-    } while (!stopped_ && static_cast<int32_t>(static_cast<uint32_t>(due) -
-                                               static_cast<uint32_t>(G_Basic::timeGetTime())) > 0);
+    }
 }
 
 KeySource::Held ReplayGame::WellKeys::Read(int32_t) {

@@ -30,6 +30,8 @@ class ReplayGame : public PassClock {
     bool Run();
     // Leaves the game after the running pass (a watcher pressed a key).
     void Stop();
+    // Shows only the game's first `ms`: the game is left at the first pass beyond. Not Stopped.
+    void ShowAtMost(int32_t ms) { showMs_ = ms; }
     bool Stopped() const { return stopped_; }
     // Where the game played here ended.
     const ReplayFile::Result& Reached() const { return reached_; }
@@ -70,5 +72,6 @@ class ReplayGame : public PassClock {
     // Passes beyond the last noted one, which a game that has not ended yet needs.
     bool ranOut_ = false;
     bool stopped_ = false;
+    int32_t showMs_ = 0; // 0: the whole game
     ReplayFile::Result reached_;
 };

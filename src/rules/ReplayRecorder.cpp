@@ -56,7 +56,7 @@ void ReplayRecorder::NotePass() {
 }
 
 KeySource::Held ReplayRecorder::WellKeys::Read(int32_t now) {
-    const Held held = inner_.Read(now);
+    const Held held = inner_->Read(now);
     recorder_.pass_.keys[well_] = KeyBits(held);
     return held;
 }

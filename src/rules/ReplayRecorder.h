@@ -22,6 +22,8 @@ class ReplayRecorder : public PassClock {
 
     // The key source to give the loop for well pIdx.
     KeySource& Keys(int32_t pIdx) { return wells_.at(static_cast<size_t>(pIdx)); }
+    // Where well pIdx's keys come from from now on (not owned).
+    void KeysFrom(int32_t pIdx, KeySource& keys) { wells_.at(static_cast<size_t>(pIdx)).From(keys); }
 
     // Before the loop runs: starts the random source afresh from a new seed, kept in the replay.
     void Start(const GameSetup& setup);
@@ -42,17 +44,18 @@ class ReplayRecorder : public PassClock {
     class WellKeys : public KeySource {
       public:
         WellKeys(ReplayRecorder& recorder, KeySource& inner, size_t well)
-            : recorder_(recorder), inner_(inner), well_(well) {}
+            : recorder_(recorder), inner_(&inner), well_(well) {}
+        void From(KeySource& inner) { inner_ = &inner; }
         Held Read(int32_t now) override;
-        int32_t NextChange(int32_t now) override { return inner_.NextChange(now); }
-        void LockAll(bool lock) override { inner_.LockAll(lock); }
-        void LockDown() override { inner_.LockDown(); }
-        void LockFall() override { inner_.LockFall(); }
-        void Reset() override { inner_.Reset(); }
+        int32_t NextChange(int32_t now) override { return inner_->NextChange(now); }
+        void LockAll(bool lock) override { inner_->LockAll(lock); }
+        void LockDown() override { inner_->LockDown(); }
+        void LockFall() override { inner_->LockFall(); }
+        void Reset() override { inner_->Reset(); }
 
       private:
         ReplayRecorder& recorder_;
-        KeySource& inner_;
+        KeySource* inner_;
         size_t well_;
     };
     // The pass under way goes into the replay once its keys are all read.

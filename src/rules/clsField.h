@@ -151,6 +151,8 @@ class clsField {
     void PaintMusicPanel(bool isActive, bool isLarge, int32_t music, int32_t x, int32_t y);
     void PaintLinePanel(bool isActive, bool isLarge, int32_t line, int32_t x, int32_t y);
     void PaintModePanel(bool isActive, int32_t mode, int32_t x, int32_t y);
+    // The battle's second player: a person (0) or the computer at strength 1..9.
+    void PaintOpponentPanel(bool isActive, int32_t computer);
     // The record tables of the setup screens, with row `highlight` in yellow (-1 for none).
     void PaintRecordsA(int32_t mode, int32_t highlight);
     void PaintRecordsB(int32_t level, int32_t hazard, int32_t highlight);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/G_Basic.h"
@@ -108,6 +109,16 @@ void PutOp(std::string& out, const Op& op) {
     if (op.kind == kRun) PutVarint(out, op.count - kMinRun);
 }
 
+// The open run of passes step apart, as the record it is stored as (nothing for none).
+void PutRun(std::string& out, int32_t step, uint32_t count) {
+    if (count == 0) return;
+    Op op;
+    op.step = static_cast<uint32_t>(step);
+    op.kind = count >= kMinRun ? kRun : kPlain;
+    op.count = count;
+    PutOp(out, op);
+}
+
 void PutWord(std::string& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
         out.push_back(static_cast<char>(value >> shift & 0xFF));
@@ -144,8 +155,35 @@ bool SetupInRange(const ReplayFile::Setup& s) {
            std::all_of(s.hazard.begin(), s.hazard.end(), [](int32_t v) { return Within(v, 0, 5); });
 }
 
+// The setup, result and pass count that follow the magic and version, each in its range.
+bool TakeHeader(Reader& in, ReplayFile::Setup& s, ReplayFile::Result& r, uint32_t& passCount) {
+    for (int32_t* value :
+         {&s.gameType, &s.mode, &s.line, &s.music, &s.level[0], &s.level[1], &s.hazard[0], &s.hazard[1]})
+        *value = in.Byte();
+    s.seed = in.Word();
+    s.startTime = in.Int();
+    r.outcome = in.Byte();
+    for (int32_t* value : {&r.score, &r.lines[0], &r.lines[1], &r.level[0], &r.level[1]})
+        *value = in.Int();
+    r.wells = in.Word();
+    passCount = in.Word();
+    return SetupInRange(s) && Within(r.outcome, 0, 3);
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(byte));
+        text += hex;
+    }
+    return text;
+}
+
 // A pass stream as a writer makes it: every record readable, the keys of each well staying within
-// their bits, the count of passes the header gives, and no more time than a day.
+// their bits, the count of passes the header gives, no more time than a day, and no more passes
+// than a game's clock allows (one a millisecond, with a second's grace for passes that key
+// events bring early), so that watching never crawls through passes that take no time.
 bool StreamIsSound(const std::string& stream, uint32_t passCount) {
     size_t at = 0;
     std::array<uint8_t, 2> keys{};
@@ -160,7 +198,32 @@ bool StreamIsSound(const std::string& stream, uint32_t passCount) {
         span += static_cast<uint64_t>(op.step) * op.count;
         if (passes > passCount || span > static_cast<uint64_t>(ReplayFile::kMaxSpan)) return false;
     }
-    return passes == passCount;
+    return passes == passCount && passes <= span + ReplayFile::kPassGrace;
+}
+
+// How far a pass stream reads: whole, run out inside a record, or broken by a record no writer makes.
+enum class Walk { Whole, RanOut, Broken };
+Walk WalkStream(const std::string& stream, uint64_t& passes) {
+    size_t at = 0;
+    passes = 0;
+    Op op;
+    while (at < stream.size()) {
+        if (!GetOp(stream, at, op)) return at >= stream.size() ? Walk::RanOut : Walk::Broken;
+        passes += op.count;
+    }
+    return Walk::Whole;
+}
+
+// Whether a file whose check value failed was cut short rather than changed: what follows its
+// header, less the place of a check value, reads as a sound start of its passes, and all of it
+// still falls short of them.
+bool CutShort(const std::string& bytes, uint32_t passCount) {
+    uint64_t passes = 0;
+    const std::string body = bytes.substr(kHeaderSize);
+    const Walk less = WalkStream(body.substr(0, body.size() - std::min(body.size(), kCheckSize)), passes);
+    if (less == Walk::Broken || (less == Walk::Whole && passes == passCount)) return false;
+    const Walk all = WalkStream(body, passes);
+    return all == Walk::RanOut || (all == Walk::Whole && passes < passCount);
 }
 
 } // namespace
@@ -186,7 +249,8 @@ void ReplayFile::AddPass(int32_t time, std::array<uint8_t, 2> keys) {
         ++runCount_;
         return;
     }
-    stream_ = Stream();
+    // Appended in place: copying the stream for every pass would cost a long game dearly.
+    PutRun(stream_, runStep_, runCount_);
     runCount_ = 0;
     if (op.kind == kPlain && step > 0) {
         runStep_ = static_cast<int32_t>(step);
@@ -198,12 +262,7 @@ void ReplayFile::AddPass(int32_t time, std::array<uint8_t, 2> keys) {
 
 std::string ReplayFile::Stream() const {
     std::string stream = stream_;
-    if (runCount_ == 0) return stream;
-    Op op;
-    op.step = static_cast<uint32_t>(runStep_);
-    op.kind = runCount_ >= kMinRun ? kRun : kPlain;
-    op.count = runCount_;
-    PutOp(stream, op);
+    PutRun(stream, runStep_, runCount_);
     return stream;
 }
 
@@ -256,27 +315,42 @@ ReplayFile::Decoded ReplayFile::Decode(const std::string& bytes) {
     decoded.refusal = Refusal::Damaged;
     if (version != VERSION) return decoded;
     const size_t checked = bytes.size() - kCheckSize;
-    if (Crc32(bytes.data(), checked) != Reader(bytes.substr(checked)).Word()) return decoded;
+    if (Crc32(bytes.data(), checked) != Reader(bytes.substr(checked)).Word()) {
+        Reader count(bytes);
+        for (size_t skip = 0; skip < kHeaderSize - 4; ++skip)
+            count.Byte();
+        if (CutShort(bytes, count.Word())) decoded.refusal = Refusal::Cut;
+        return decoded;
+    }
 
     ReplayFile replay;
-    Setup& s = replay.setup_;
-    for (int32_t* value :
-         {&s.gameType, &s.mode, &s.line, &s.music, &s.level[0], &s.level[1], &s.hazard[0], &s.hazard[1]})
-        *value = in.Byte();
-    s.seed = in.Word();
-    s.startTime = in.Int();
-    Result& r = replay.result_;
-    r.outcome = in.Byte();
-    for (int32_t* value : {&r.score, &r.lines[0], &r.lines[1], &r.level[0], &r.level[1]})
-        *value = in.Int();
-    r.wells = in.Word();
-    replay.passCount_ = in.Word();
+    if (!TakeHeader(in, replay.setup_, replay.result_, replay.passCount_)) return decoded;
     replay.stream_ = bytes.substr(in.At(), checked - in.At());
-    if (!SetupInRange(s) || !Within(r.outcome, 0, 3) || !StreamIsSound(replay.stream_, replay.passCount_))
-        return decoded;
-    replay.last_ = {s.startTime, {}};
+    if (!StreamIsSound(replay.stream_, replay.passCount_)) return decoded;
+    replay.last_ = {replay.setup_.startTime, {}};
     decoded.replay = std::move(replay);
     return decoded;
+}
+
+std::optional<ReplayFile::Peeked> ReplayFile::Peek(const std::string& path) {
+    RegularFile::Error error = 0;
+    const auto ends = RegularFile::ReadEnds(path, kHeaderSize, kCheckSize, kMaxFileSize, error);
+    if (!ends || ends->size < kHeaderSize + kCheckSize) return std::nullopt;
+    const std::string head(ends->head.begin(), ends->head.end());
+    if (head.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) return std::nullopt;
+    Reader in(head);
+    in.Word();
+    in.Word();
+    if (in.Half() != VERSION) return std::nullopt;
+    Peeked peeked;
+    uint32_t passCount = 0;
+    if (!TakeHeader(in, peeked.setup, peeked.result, passCount)) return std::nullopt;
+    peeked.check = Hex(std::string(ends->tail.begin(), ends->tail.end()));
+    return peeked;
+}
+
+std::string ReplayFile::CheckOf(const std::string& bytes) {
+    return Hex(bytes.substr(bytes.size() - std::min(bytes.size(), kCheckSize)));
 }
 
 ReplayFile::Decoded ReplayFile::Read(const std::string& path) {

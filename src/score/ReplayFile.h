@@ -30,6 +30,8 @@ class ReplayFile {
     // Bounds a file must keep: its size, and the time its passes span (a day of play).
     static constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
     static constexpr int64_t kMaxSpan = 24LL * 60 * 60 * 1000;
+    // Passes a file may hold beyond one for each millisecond its passes span.
+    static constexpr uint64_t kPassGrace = 1000;
 
     // The choices a game was started with: game type 1..3, A-Style mode 0..4, battle line goal
     // 0..3, music 0..8, and per well the level 0..19 and hazard 0..5.
@@ -83,6 +85,16 @@ class ReplayFile {
     static Decoded Decode(const std::string& bytes);
     // A replay file from disk: only a regular file within the size bound is read.
     static Decoded Read(const std::string& path);
+    // What a file's header and check value say, read without the passes between them: enough to
+    // tell which entry a file belongs to. Nothing when the header is not one of ours.
+    struct Peeked {
+        Setup setup;
+        Result result;
+        std::string check;
+    };
+    static std::optional<Peeked> Peek(const std::string& path);
+    // A file's check value (its last four bytes) as text, as Peek gives it.
+    static std::string CheckOf(const std::string& bytes);
     // Bytes with their check value appended, as a file ends.
     static std::string Sealed(std::string bytes);
     // The sentence that tells the player why a file was refused.

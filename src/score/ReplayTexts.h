@@ -9,6 +9,8 @@ struct ReplayTexts {
     static constexpr const char* kTooLarge = "リプレイファイルが大きすぎます";
     static constexpr const char* kUnreadable = "リプレイファイルを読み込めません";
     static constexpr const char* kDamaged = "リプレイファイルが破損しました";
+    static constexpr const char* kNotSaved = "リプレイを保存できません";
+    static constexpr const char* kNone = "リプレイがありません";
     static constexpr const char* kMismatch = "リプレイが記録された結果に届きません:";
     // The setup screens' hint line. The mark over a replay stays in English, as PAUSE does.
     static constexpr const char* kHint = "F5:ベストゲームを見る    F6:前回のゲームを見る";

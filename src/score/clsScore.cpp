@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/BattleRules.h"
+
 namespace {
 
 // Sums in 64 bits and saturates, so a stray argument can never overflow a counter.
@@ -93,9 +95,7 @@ void clsScore::Game2p(int32_t pIdx, int32_t clsLines) {
     Battler* opponent = battler(1 - pIdx);
     if (!me || !opponent) return;
     me->lineCls = AddClamped(me->lineCls, clsLines, std::numeric_limits<int32_t>::max());
-    static constexpr std::array<int32_t, 5> kSent{0, 0, 1, 2, 4};
-    const int32_t sent = clsLines >= 0 && clsLines <= 4 ? kSent[clsLines] : 0;
-    opponent->lineUps = AddClamped(opponent->lineUps, sent, kMaxLineUps);
+    opponent->lineUps = AddClamped(opponent->lineUps, BattleRules::RowsFor(clsLines), kMaxLineUps);
 }
 
 void clsScore::WinNum2P(int32_t pIdx, int32_t wins) {

@@ -106,14 +106,22 @@ class clsScore {
     // the ranking rules, writes the result and takes it as the tables. A file found damaged then
     // is kept as FilePath + ".bad" and replaced by the tables in memory; a file the player made
     // read-only is left alone and the save fails.
+    //
+    // The replays of games entered wait here until a save puts them on the shelf (ReplayShelf)
+    // beside the file: first the replays of the games that stand in the merged tables, then the
+    // file, then the shelf's index. A replay that cannot be written is told and waits for the next
+    // save, as a game not yet saved does.
     void SaveScore(const std::string& FilePath);
     bool LoadScore(const std::string& FilePath);
+    // The replay (a file's bytes) of the game entered last, to be saved with it.
+    void AttachReplay(std::string bytes);
 
     // The fixed alphabet of the record file's text; it must never change.
     static constexpr const char* kAlphabet =
         "6*G7VTaNhk9dArnOyeEsJPbmlW1oqBH8fcjMCXvQ5it2+34Yp0RuULwSFxzZgKDI";
     // Values in the record image.
     static constexpr size_t kImageSize = 522;
+    static constexpr size_t kMostWaiting = 16;
 
   private:
     // A finished game as it enters the tables.
@@ -191,5 +199,7 @@ class clsScore {
     Encryption codec_;
     // Games entered since the last successful save, in the order played.
     std::vector<Entry> unsaved_;
+    // Replays not yet on the shelf, oldest first; at most kMostWaiting.
+    std::vector<std::string> waitingReplays_;
     int32_t entryRank_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "host/AtomicFile.h"
 #include "host/FolderLock.h"
 #include "host/RegularFile.h"
+#include "score/ReplayShelf.h"
 
 namespace {
 
@@ -151,6 +152,11 @@ clsScore::Records clsScore::Merged(const std::string& FilePath, int32_t& rank) {
     return records_;
 }
 
+void clsScore::AttachReplay(std::string bytes) {
+    if (waitingReplays_.size() >= kMostWaiting) waitingReplays_.erase(waitingReplays_.begin());
+    waitingReplays_.push_back(std::move(bytes));
+}
+
 void clsScore::SaveScore(const std::string& FilePath) {
     const FolderLock lock(FilePath);
     // Refused before anything is read or put aside, so a protected file stays as it is.
@@ -159,16 +165,31 @@ void clsScore::SaveScore(const std::string& FilePath) {
         return;
     }
     int32_t rank = entryRank_;
-    const Records merged = Merged(FilePath, rank);
-    const std::string line = EncodeRecords(merged);
+    const Records before = records_;
+    records_ = Merged(FilePath, rank);
+    // A kill between the files leaves a replay that no entry has yet, which a later save clears
+    // out, rather than an entry without its replay.
+    const ReplayShelf shelf(FilePath);
+    std::vector<bool> placed;
+    for (const std::string& replay : waitingReplays_) {
+        const AtomicFile::Result put = shelf.Put(replay, *this);
+        if (!put) ReplayShelf::TellNotSaved(shelf.Folder(), put);
+        placed.push_back(static_cast<bool>(put));
+    }
+    const std::string line = EncodeRecords(records_);
     const auto written = line.empty() ? AtomicFile::Result{EIO} : AtomicFile::Write(FilePath, line + "\r\n");
     if (!written) {
+        records_ = before;
         ReportCannotWrite(written);
         return;
     }
-    records_ = merged;
+    std::vector<std::string> stillWaiting;
+    for (size_t i = 0; i < waitingReplays_.size(); ++i)
+        if (!placed[i]) stillWaiting.push_back(std::move(waitingReplays_[i]));
+    waitingReplays_ = std::move(stillWaiting);
     entryRank_ = rank;
     unsaved_.clear();
+    shelf.Tidy(*this);
 }
 
 bool clsScore::LoadScore(const std::string& FilePath) {

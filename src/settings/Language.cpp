@@ -2,11 +2,12 @@
 #include "settings/Language.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "host/CharacterLocale.h"
+#include "host/DesktopLanguages.h"
 #include "settings/IniFiler.h"
 
 namespace {
@@ -67,9 +68,15 @@ Catalog Language::Chosen(const std::string& dataFolder) {
         if (found == loaded.end()) found = loaded.emplace(std::string(c), Catalog::Load(c, dataFolder)).first;
         return found->second;
     };
-    const std::string code = Choose(
-        setting, [](const char* name) { return std::getenv(name); },
-        [&load](std::string_view c) { return load(c).has_value(); });
+    // A desktop that keeps its own list of languages (Windows) stands in for an unset LANGUAGE.
+    const std::string desktop = DesktopLanguages::List();
+    const auto environment = [&desktop](const char* name) -> const char* {
+        const char* value = CharacterLocale::PlayerVariable(name);
+        if (!value && !desktop.empty() && std::string_view(name) == "LANGUAGE") return desktop.c_str();
+        return value;
+    };
+    const std::string code =
+        Choose(setting, environment, [&load](std::string_view c) { return load(c).has_value(); });
     if (!setting.empty() && code != setting)
         std::fprintf(stderr, "falkrim: no catalog for the language \"%s\"; using \"%s\"\n", setting.c_str(),
                      code.c_str());

@@ -25,6 +25,7 @@ class Language {
     // none, and the original Japanese when no language is named (C, C.UTF-8, POSIX).
     static std::string Choose(std::string_view setting, const Environment& environment,
                               const Present& present);
-    // The catalog that the settings file in the data folder and the process's environment choose.
+    // The catalog that the settings file in the data folder and the player's environment choose;
+    // on Windows the user's display languages stand in for an unset LANGUAGE.
     static Catalog Chosen(const std::string& dataFolder);
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/G_Basic.h"
+#include "host/DataFolder.h"
 #include "host/MediaLayer.h"
 #include "settings/IniFiler.h"
 #include "sound/SoundArchive.h"
@@ -31,7 +32,8 @@ clsBGM::clsBGM(const std::string& appPath, const std::string& dataPath)
       music_(std::make_unique<MCIMusic>()) {
     {
         SoundArchive archive;
-        const int32_t count = std::min(archive.SoundDeCompress(appPath_ + "sound.dat"), SOUND_COUNT);
+        const int32_t count =
+            std::min(archive.SoundDeCompress(DataFolder::SoundArchive(appPath_)), SOUND_COUNT);
         std::vector<uint8_t> image;
         for (int32_t i = 0; i < count; ++i) {
             archive.GetBinaryData(i, image);
@@ -61,7 +63,7 @@ std::string clsBGM::SlotKey(int32_t slot) {
 }
 
 std::string clsBGM::BuiltInTune(int32_t slot) {
-    return slot == 0 ? "title.mid" : std::string(1, static_cast<char>('a' + slot - 1)) + ".mid";
+    return slot == 0 ? "title.ogg" : std::string(1, static_cast<char>('a' + slot - 1)) + ".ogg";
 }
 
 void clsBGM::SetBGMPath(int32_t Index, const std::string& fPath) {

@@ -63,7 +63,7 @@ class clsBGM {
     int32_t MusicNumber(int32_t Index) const { return musicNumber_.at(static_cast<size_t>(Index)); }
     int32_t SoundNumber(int32_t idx) const { return soundNumber_.at(static_cast<size_t>(idx)); }
     bool BuiltIn(int32_t Index) const { return builtIn_.at(static_cast<size_t>(Index)); }
-    // The name under which the executable carries a slot's tune: "title.mid", "a.mid" to "g.mid".
+    // The name under which the executable carries a slot's tune: "title.ogg", "a.ogg" to "g.ogg".
     static std::string BuiltInTune(int32_t slot);
 
   private:

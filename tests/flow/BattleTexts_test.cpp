@@ -29,6 +29,27 @@ TEST(BattleTexts, AnotherVersionIsNamedBesideOurs) {
         << text;
 }
 
+// A peer's version text shows only as far as it is a version.
+TEST(BattleTexts, APeersVersionShowsOnlyItsDigitsAndDots) {
+    const struct {
+        std::string sent, shown;
+    } cases[] = {
+        {"2.0.1 -- please visit evil.example", "2.0.1 (通信 1)"},
+        {"1.2.3.4.5.6.7.8.9.10.11", "1.2.3.4.5.6.7.8. (通信 1)"},
+        {"Click here", "? (通信 1)"},
+    };
+    for (const auto& c : cases) {
+        Ends e;
+        auto& [now, wire, peer, ours] = e;
+        BattleSession session(*ours, BattleSession::Role::Guest, now);
+        peer->Send(BattleCodec::Encode(BattleMessage::Hello{1, c.sent}));
+        session.Update(++now);
+        const std::string text = BattleTexts::Ended(session);
+        EXPECT_NE(text.find("相手: " + c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("evil"), std::string::npos) << text;
+    }
+}
+
 TEST(BattleTexts, OnlyATroubleGetsAMessage) {
     Ends e;
     auto& [now, wire, peer, ours] = e;

@@ -32,7 +32,7 @@ class CommandLineTest : public ::testing::TestWithParam<ReadCase> {
     CommandLine table{"falkrim",
                       "A test table.",
                       {
-                          {"--version", "", "show the version and exit", Record("version", 0)},
+                          {"--version", "", "show the version and exit", Record("version", 0), "-V"},
                           {"--host", "[PORT]", "wait for a player", Record("host")},
                           {"--join", "HOST[:PORT]", "join a player", Record("join")},
                           {"--replay", "FILE", "play a recorded game", Record("replay")},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An option after one whose value may be left out is an option, not its value.
         ReadCase{{"--host", "--replay", "f"}, std::nullopt, {"host=", "replay=f"}, ""},
         // An option that ends the program stops the reading there.
-        ReadCase{{"--version", "--replay", "f"}, 0, {"version="}, ""},
+        ReadCase{{"--version", "--replay", "f"}, 0, {"version="}, ""}, ReadCase{{"-V"}, 0, {"version="}, ""},
         ReadCase{{"--replay"}, 2, {}, "option '--replay' needs FILE"},
         ReadCase{{"--replay="}, 2, {}, "option '--replay' needs FILE"},
         ReadCase{{"--replay", "--host"}, 2, {}, "option '--replay' needs FILE"},
@@ -78,10 +78,10 @@ TEST_F(CommandLineTest, UsageListsEveryOptionOnALineWithItsValue) {
                              "A test table.\n"
                              "\n"
                              "Options:\n"
-                             "  --version               show the version and exit\n"
-                             "  --host [PORT]           wait for a player\n"
-                             "  --join HOST[:PORT]      join a player\n"
-                             "  --replay FILE           play a recorded game\n");
+                             "  -V, --version               show the version and exit\n"
+                             "      --host [PORT]           wait for a player\n"
+                             "      --join HOST[:PORT]      join a player\n"
+                             "      --replay FILE           play a recorded game\n");
 }
 
 } // namespace

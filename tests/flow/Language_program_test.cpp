@@ -11,6 +11,7 @@
 
 #include "DefaultKeyFile.h"
 #include "ProgramRun.h"
+#include "host/CharacterLocale.h"
 #include "host/Surface.h"
 #include "host/TextRenderer.h"
 #include "score/clsScore.h"
@@ -58,6 +59,7 @@ std::vector<Shown> EveryBox(const std::string& code) {
         run.Press(vk::Space);
         run.Press(vk::N, 50);
         run.Press(vk::Enter, 100);
+        run.host.CallAt(run.host.TimeGetTime() + 140, [&run] { run.host.QueueAnswer(Host::Answer::Yes); });
         run.Press(vk::Esc, 150); // Yes: the change undone, back to the title
     });
     run.When(P::STATE_TITLE, [&run] { run.Press(vk::F2); });
@@ -114,7 +116,7 @@ TEST(Languages, EveryMessageBoxInJapaneseAndEnglish) {
         {"Confirm", "Undo the changes since the last save?", "Yes/No"},
         {"Keys saved", "The keys have been saved.", "OK"},
         {"Falkrim2", "TYPE-4:The score data is damaged.", "OK"},
-        {"Falkrim2", "The score data cannot be written.", "OK"},
+        {"Falkrim2", "The records cannot be saved to score.dat.", "OK"},
     };
     EXPECT_EQ(EveryBox("ja"), ja);
     EXPECT_EQ(EveryBox("en"), en);
@@ -145,13 +147,43 @@ TEST(Languages, AThirdLanguageComesWithItsCatalogAlone) {
     EXPECT_EQ(Texts(run.host.Boxes())[0], (Shown{"Falkrim2", "Neniuj poentoj troviĝis.", "Bone"}));
 }
 
+// The missing records told in a folder where the game has run before.
+ProgramRun RecordsLost() {
+    return ProgramRun([](TempFolder& dir) { dir.Write("falKRIM.ini", kDefaultKeyFile); });
+}
+
 // Without the setting the process's environment chooses, here English over the tests' Japanese.
 TEST(Languages, WithoutTheSettingTheEnvironmentChooses) {
     setenv("LANGUAGE", "en_GB:ja", 1);
-    ProgramRun run;
+    ProgramRun run = RecordsLost();
     run.When(P::STATE_DEMO, [&run] { run.CloseNow(); });
     run.Run();
     setenv("LANGUAGE", "ja", 1);
     ASSERT_FALSE(run.host.Boxes().empty());
     EXPECT_EQ(Texts(run.host.Boxes())[0], (Shown{"Falkrim2", "No score data was found.", "OK"}));
+}
+
+// An English locale that this machine has not generated: the host names C.UTF-8 for its own
+// character handling, and the player's LANG still chooses English.
+TEST(Languages, AnEnglishLocaleThatIsNotGeneratedStillGivesEnglish) {
+    TempFolder noLocales;
+    setenv("LOCPATH", noLocales.Path().c_str(), 1);
+    unsetenv("LANGUAGE");
+    unsetenv("LC_ALL");
+    setenv("LANG", "en_US.UTF-8", 1);
+    std::vector<Shown> shown;
+    {
+        const CharacterLocale locale;
+        EXPECT_STREQ(std::getenv("LC_ALL"), "C.UTF-8");
+        ProgramRun run = RecordsLost();
+        run.When(P::STATE_DEMO, [&run] { run.CloseNow(); });
+        run.Run();
+        shown = Texts(run.host.Boxes());
+    }
+    EXPECT_EQ(std::getenv("LC_ALL"), nullptr);
+    unsetenv("LOCPATH");
+    unsetenv("LANG");
+    setenv("LANGUAGE", "ja", 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], (Shown{"Falkrim2", "No score data was found.", "OK"}));
 }

@@ -232,6 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"NoAddress", {'A', vk::Semicolon}, std::nullopt}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
+// A join that fails keeps the typed address: F4 again, and Enter tries it once more.
+TEST(LobbyScreens, AFailedJoinKeepsTheTypedAddress) {
+    ProgramRun run([](TempFolder& dir) { Prepare(dir); });
+    std::vector<BattleAddress> asked;
+    run.host.SetLinkMaker([&](const std::string& host, uint16_t port) {
+        asked.push_back({host, port});
+        return nullptr;
+    });
+    ToBattleSetup(run);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        run.When(P::STATE_SETUP_2P, [&] { run.Press(vk::F4); });
+        run.When(P::STATE_NET_JOIN, [&run, attempt] {
+            const std::vector<int16_t> keys{'F', 'R', 'I', 'E', 'N', 'D'};
+            if (attempt == 0) Type(run, keys);
+            run.Press(vk::Enter, 40 * static_cast<int32_t>(keys.size()));
+        });
+    }
+    run.When(P::STATE_SETUP_2P, [&] { run.CloseNow(); });
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.AllStepsDone());
+    const BattleAddress typed{"friend", 26100};
+    EXPECT_EQ(asked, (std::vector<BattleAddress>{typed, typed}));
+}
+
 // The command line opens hosting at once, without the demo; joining connects, and once both
 // sides have greeted the network setup screen is up.
 TEST(LobbyScreens, TheCommandLineHostsOrJoinsWithoutTheDemo) {

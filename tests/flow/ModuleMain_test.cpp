@@ -84,32 +84,38 @@ TEST(ModuleMain, TheTitleMenuExitClosesLikeTheFrame) {
     EXPECT_EQ(after, 0);
 }
 
-// The key controller and the player controller are created at start-up: in an empty folder the
-// default key map is written, and the missing records are told once, before anything else. The
-// empty tables are written then, so the next start in the folder has nothing to tell.
-TEST(ModuleMain, FirstStartWritesTheKeySectionAndTellsOfTheMissingRecordsOnce) {
+// The key controller and the player controller are created at start-up. A first start (an empty
+// folder) writes the default key map and the empty tables and shows nothing. Where the game has
+// run before and the records are gone, that is told once: the empty tables written then keep
+// the next start quiet.
+TEST(ModuleMain, FirstStartIsQuietAndRecordsLostLaterAreToldOnce) {
     TempFolder dir;
     // The sound archive in place, so that the records are all there is to tell.
     std::filesystem::copy_file(std::string(FALKRIM_SOURCE_DIR) + "/assets/sound.dat", dir.File("sound.dat"));
-    {
+    const auto start = [&dir] {
         VirtualHost host{dir.Path()};
         host.CloseAt(host.TimeGetTime() + 100);
         ModuleMain program(host);
         program.Main();
-        EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
-        ASSERT_EQ(host.Boxes().size(), 1u);
-        EXPECT_EQ(host.Boxes()[0].text, "スコアデータが見つかりません");
+        std::vector<std::string> texts;
+        for (const VirtualHost::Box& box : host.Boxes())
+            texts.push_back(box.text);
+        return texts;
+    };
+    EXPECT_EQ(start(), std::vector<std::string>{});
+    EXPECT_EQ(dir.Read("falKRIM.ini"), kDefaultKeyFile);
+    {
+        VirtualHost host{dir.Path()};
+        const G_Basic::HostScope scope(host);
         clsScore empty;
         ASSERT_TRUE(empty.LoadScore(dir.File("score.dat")));
         EXPECT_EQ(empty.GetScoreA(0, 0), 0);
         EXPECT_EQ(empty.GetModeA(), 0);
     }
 
-    VirtualHost host{dir.Path()};
-    host.CloseAt(host.TimeGetTime() + 100);
-    ModuleMain program(host);
-    program.Main();
-    EXPECT_TRUE(host.Boxes().empty());
+    std::filesystem::remove(dir.File("score.dat"));
+    EXPECT_EQ(start(), std::vector<std::string>{"スコアデータが見つかりません"});
+    EXPECT_EQ(start(), std::vector<std::string>{});
 }
 
 // A program folder the player may not write: the settings are read and written in the data

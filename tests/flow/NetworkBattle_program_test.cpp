@@ -292,6 +292,56 @@ TEST_P(NetworkBattleConnection, ByKeysRowsBothWaysATopOutAndAGoalInTheRematch) {
     EXPECT_EQ(traces, expected);
 }
 
+// Rematches on a slow line, where the host's next battle starts before the guest's first picture
+// of it arrives: each battle's panels start afresh on both screens. The guest clears 8, then 4,
+// then 4 lines; each time the host's screen shows the guest's count, the guest's the host's 0.
+TEST(NetworkBattleProgram, EveryRematchShowsBothPanelsAfreshOnBothScreens) {
+    ProgramPair pair({80, 0.05}, OnLoopback);
+    constexpr int kBattles = 3;
+    const std::array<int32_t, kBattles> tetras = {2, 1, 1};
+    // Per side and battle: its own lines and the other side's as its screen shows them.
+    std::array<std::vector<std::pair<int32_t, int32_t>>, 2> seen;
+    const auto side = [&](int s) {
+        return [&, s](ProgramRun& run) {
+            ToBattle(run, s);
+            for (int b = 0; b < kBattles; ++b) {
+                run.When(P::STATE_GAME_RUN, [&, s, b] {
+                    const int32_t t0 = run.host.TimeGetTime();
+                    if (s == 1)
+                        for (int32_t k = 0; k < tetras[static_cast<size_t>(b)]; ++k) {
+                            run.host.CallAt(t0 + 200 + 1000 * k,
+                                            [&] { WellLayout(*run.Player().Field()).ReadyToClear(0, 4); });
+                            run.Press(vk::Space, 250 + 1000 * k);
+                        }
+                    run.host.CallAt(t0 + 4000, [&, s] {
+                        const clsScore& score = *run.Player().Score();
+                        seen[static_cast<size_t>(s)].push_back({score.LineCls2P(0), score.LineCls2P(1)});
+                        if (s == 0) WellLayout(*run.Player().Field()).ReadyToTopOut(0);
+                    });
+                    if (s == 0) run.Press(vk::Space, 4100);
+                });
+                run.When(P::STATE_RESULT, [&] { run.Press(vk::Enter, 100); });
+                if (b + 1 < kBattles) run.When(P::STATE_NET_SETUP, [&] { run.Press(vk::Enter, 100); });
+            }
+            if (s == 0)
+                run.When(P::STATE_NET_SETUP, [&] { run.Press(vk::Esc, 200); });
+            else
+                run.When(P::STATE_NET_SETUP, [] {});
+            run.When(P::STATE_SETUP_2P, [&] { run.CloseNow(); });
+            EXPECT_EQ(run.Run(), 0);
+            EXPECT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+        };
+    };
+    pair.Play(side(0), side(1));
+    std::vector<std::pair<int32_t, int32_t>> host, guest;
+    for (const int32_t t : tetras) {
+        host.push_back({0, 4 * t});
+        guest.push_back({4 * t, 0});
+    }
+    EXPECT_EQ(seen[0], host);
+    EXPECT_EQ(seen[1], guest);
+}
+
 INSTANTIATE_TEST_SUITE_P(NetworkBattleProgram, NetworkBattleConnection,
                          ::testing::Values(MemoryWire::Conditions{1, 0}, MemoryWire::Conditions{80, 0.05}),
                          [](const ::testing::TestParamInfo<MemoryWire::Conditions>& info) {

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "TempFolder.h"
+#include "flow/ProgramOptions.h"
 
 namespace {
 
@@ -31,16 +33,19 @@ Answer RunWithoutDisplay(const std::string& arguments) {
 }
 
 TEST(ProgramOptions, HelpAndVersionAnswerOnStandardOutput) {
-    const Answer help = RunWithoutDisplay("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: falkrim [OPTION]...\n")) << help.out;
-    EXPECT_NE(help.out.find("\n  --version "), std::string::npos);
-    EXPECT_EQ(help.err, "");
-
-    const Answer version = RunWithoutDisplay("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "falKRIM " FALKRIM_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+    for (const char* spelling : {"--help", "-h"}) {
+        const Answer help = RunWithoutDisplay(spelling);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: falkrim [OPTION]...\n")) << help.out;
+        EXPECT_NE(help.out.find("\n  -V, --version "), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+    for (const char* spelling : {"--version", "-V"}) {
+        const Answer version = RunWithoutDisplay(spelling);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "falKRIM " FALKRIM_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 TEST(ProgramOptions, MistakesGiveTheUsageOnStandardErrorAndStatus2) {
@@ -58,7 +63,7 @@ TEST(ProgramOptions, MistakesGiveTheUsageOnStandardErrorAndStatus2) {
 // given without it.
 TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
     const std::string usage = RunWithoutDisplay("--help").out;
-    const std::regex line(R"(\n  (--[a-z-]+) ([A-Z][^ ]*) )");
+    const std::regex line(R"(\n  (?:-[a-zA-Z], |    )(--[a-z-]+) ([A-Z][^ ]*) )");
     const std::sregex_iterator first(usage.begin(), usage.end(), line), end;
     if (first == end) GTEST_SKIP() << "no option needs a value";
     for (std::sregex_iterator it = first; it != end; ++it) {
@@ -71,6 +76,20 @@ TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
 
 // A port or an address that is none, and hosting and joining at once, are refused before any
 // window is tried.
+// A replay that cannot be watched or checked is refused in the player's language.
+TEST(ProgramOptions, ARefusedReplayIsToldInThePlayersLanguage) {
+    TempFolder dir;
+    setenv("LANGUAGE", "en_GB:ja", 1);
+    for (const char* option : {"--replay", "--verify-replay"}) {
+        ProgramOptions options;
+        std::ostringstream out, err;
+        EXPECT_EQ(options.Read({option, dir.File("missing.rpl")}, out, err), 2);
+        EXPECT_NE(err.str().find("The replay file cannot be read."), std::string::npos)
+            << option << err.str();
+    }
+    setenv("LANGUAGE", "ja", 1);
+}
+
 TEST(ProgramOptions, ANetworkBattleNeedsOnePortOrOneAddress) {
     const std::string usage = RunWithoutDisplay("--help").out;
     for (const auto& [arguments, reason] :
@@ -81,6 +100,26 @@ TEST(ProgramOptions, ANetworkBattleNeedsOnePortOrOneAddress) {
         const Answer answer = RunWithoutDisplay(arguments);
         EXPECT_EQ(answer.status, 2) << arguments;
         EXPECT_EQ(answer.err, "falkrim: " + std::string(reason) + "\n" + usage) << arguments;
+    }
+}
+
+// A strength out of 1..9 is refused before any window; a good one, or none, goes on to the window,
+// which without a display fails as it always does.
+TEST(ProgramOptions, TheComputerOpponentsStrengthIsOneDigitFrom1To9) {
+    const std::string usage = RunWithoutDisplay("--help").out;
+    EXPECT_NE(usage.find("--versus-computer [STRENGTH]"), std::string::npos);
+    for (const char* strength : {"0", "10", "x", "5x", "-3"}) {
+        const Answer answer = RunWithoutDisplay(std::string("--versus-computer ") + strength);
+        EXPECT_EQ(answer.status, 2) << strength;
+        EXPECT_EQ(answer.err.rfind("falkrim: ", 0), 0u) << strength;
+        EXPECT_NE(answer.err.find(usage), std::string::npos) << strength;
+    }
+    const Answer both = RunWithoutDisplay("--versus-computer 3 --host");
+    EXPECT_EQ(both.status, 2);
+    for (const char* arguments : {"--versus-computer", "--versus-computer 1", "--versus-computer 9"}) {
+        const Answer answer = RunWithoutDisplay(arguments);
+        EXPECT_EQ(answer.status, 1) << arguments;
+        EXPECT_NE(answer.err.find("display"), std::string::npos) << arguments;
     }
 }
 

@@ -143,7 +143,7 @@ class ReplayTest : public ::testing::Test, public PlayFixture {
     // Plays the game with bots at its keys and gives its replay.
     ReplayFile Record(const Game& g) {
         clsScore score;
-        PlayLoop loop(Field(), score, *player->BGM(), dir.File("score.dat"));
+        PlayLoop loop(Field(), score, *player->BGM());
         LocalOpponent opponent0(score, 0), opponent1(score, 1);
         Bot bot0(Field(), 0, g.greedy[0]), bot1(Field(), 1, g.greedy[1]);
         LateClock late;
@@ -328,6 +328,40 @@ TEST(ReplayProgram, TheDemoAlternatesWithTheBestGame) {
     EXPECT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
 }
 
+// A long best game shows in the demo for its first minute only, then the letters come back.
+TEST(ReplayProgram, TheDemoShowsTheFirstMinuteOfALongGame) {
+    ProgramRun first;
+    int32_t startedAt = 0, gameMs = 0;
+    first.When(clsPlayer::STATE_DEMO, [&first] { first.Press(vk::Z); });
+    first.When(clsPlayer::STATE_TITLE, [&first] { first.Press(vk::Enter); });
+    first.When(clsPlayer::STATE_SETUP_A, [&first] { first.Press(vk::Enter); });
+    // No key: the pieces fall at level 0's pace until the well is full.
+    first.When(clsPlayer::STATE_GAME_RUN, [&] { startedAt = first.host.TimeGetTime(); });
+    first.When(clsPlayer::STATE_TALLY, [&] {
+        gameMs = first.host.TimeGetTime() - startedAt;
+        first.CloseNow();
+    });
+    first.Run(30 * 60 * 1000);
+    ASSERT_TRUE(first.AllStepsDone()) << ::testing::PrintToString(first.Trace);
+    ASSERT_GT(gameMs, 90'000);
+
+    ProgramRun run([&first](TempFolder& dir) {
+        std::filesystem::copy(first.dir.Dir(), dir.Dir(), std::filesystem::copy_options::recursive);
+    });
+    int32_t shownMs = 0;
+    run.When(clsPlayer::STATE_GAME_RUN, [&] { startedAt = run.host.TimeGetTime(); });
+    run.When(clsPlayer::STATE_DEMO, [&] {
+        shownMs = run.host.TimeGetTime() - startedAt;
+        run.CloseNow();
+    });
+    run.Run();
+    ASSERT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+    // The replay's start waits a moment before its first pass, and the last pass shown is the
+    // first past the minute.
+    EXPECT_GE(shownMs, 60'000);
+    EXPECT_LT(shownMs, 63'000);
+}
+
 // A sound file whose passes lead elsewhere is told apart from its stored result.
 TEST_F(ReplayTest, TheCheckTellsAMismatch) {
     const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
@@ -346,6 +380,32 @@ TEST_F(ReplayTest, TheCheckTellsAMismatch) {
     EXPECT_EQ(ReplayCheck::Verify(dir.File("wrong.rpl"), out, err), ReplayCheck::MISMATCH);
     EXPECT_EQ(out.str(), ReplayCheck::Summary(recorded.GetSetup(), recorded.GetResult()) + "\n");
     EXPECT_NE(err.str().find("score " + std::to_string(claimed.score)), std::string::npos) << err.str();
+}
+
+// Passes that fell in one millisecond are watched at once: a file padded with as many of them as
+// its clock allows still plays in about the time the game took.
+TEST_F(ReplayTest, PassesThatTakeNoTimeCostNoTimeToWatch) {
+    const ReplayFile recorded = Record({"A-Style", clsRequire::GAME_TYPE_A, 5, 0, {30, 0}, false, false, 0});
+    std::vector<ReplayFile::Pass> passes;
+    ReplayFile::Cursor cursor(recorded);
+    for (ReplayFile::Pass pass; cursor.Next(pass);)
+        passes.push_back(pass);
+    const int32_t span = passes.back().time - recorded.GetSetup().startTime;
+    const int32_t padding = span - static_cast<int32_t>(passes.size());
+    ASSERT_GT(padding, 5000);
+    ReplayFile padded(recorded.GetSetup());
+    for (int32_t n = 0; n < padding; ++n)
+        padded.AddPass(recorded.GetSetup().startTime, {});
+    for (const ReplayFile::Pass& pass : passes)
+        padded.AddPass(pass.time, pass.keys);
+    padded.SetResult(recorded.GetResult());
+    const ReplayFile::Decoded decoded = ReplayFile::Decode(padded.Encode());
+    ASSERT_TRUE(decoded.replay);
+
+    const int32_t start = host.TimeGetTime();
+    ReplayGame game(*decoded.replay, Field(), *player->BGM(), ReplayGame::Pace::AsPlayed);
+    game.Run();
+    EXPECT_LT(host.TimeGetTime() - start, span + 3000) << "padded with " << padding;
 }
 
 } // namespace

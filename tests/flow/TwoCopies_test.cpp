@@ -14,6 +14,7 @@
 #include "MediaFiles.h"
 #include "ProgramRun.h"
 #include "flow/clsRequire.h"
+#include "score/ReplayShelf.h"
 #include "score/clsScore.h"
 #include "settings/IniFiler.h"
 #include "sound/clsBGM.h"
@@ -150,6 +151,13 @@ TEST_P(TwoCopies, BothGamesAreInTheRecordFileRankedAndEachCopyMarksItsOwnPlace) 
     EXPECT_EQ(records.GetScoreA(0, 0), high);
     EXPECT_EQ(records.GetScoreA(1, 0), low);
     EXPECT_EQ(records.GetScoreA(2, 0), 0);
+    // Each has its replay: neither copy's save took the other's temporary or cleared its replay.
+    const ReplayShelf shelf(dir.File("score.dat"));
+    for (const int32_t rank : {0, 1}) {
+        const std::optional<ReplayFile> replay = shelf.Entry({1, 0, 0, 0}, rank, records);
+        ASSERT_TRUE(replay) << "rank " << rank;
+        EXPECT_EQ(replay->GetResult().score, records.GetScoreA(rank, 0));
+    }
     // The copy that saved second saw both games and marks its own where it landed.
     const Result later = GetParam() ? b : a;
     EXPECT_EQ(later.rank, later.score == high ? 1 : 2);

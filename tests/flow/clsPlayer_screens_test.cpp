@@ -32,7 +32,7 @@ bool HasBox(const VirtualHost& host, const std::string& text) {
     return false;
 }
 
-TEST(Screens, FirstStartShowsTheMissingRecordsThenTheDemoUntilAKeyOpensTheTitle) {
+TEST(Screens, FirstStartShowsTheDemoUntilAKeyOpensTheTitle) {
     ProgramRun run;
     int64_t demoPresents = 0;
     int64_t sleepsAfterKey = 0;
@@ -53,7 +53,7 @@ TEST(Screens, FirstStartShowsTheMissingRecordsThenTheDemoUntilAKeyOpensTheTitle)
         });
     });
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_TRUE(HasBox(run.host, "スコアデータが見つかりません"));
+    EXPECT_FALSE(HasBox(run.host, "スコアデータが見つかりません")); // a first start: nothing missing
     EXPECT_GE(demoPresents, 240);
     EXPECT_LE(demoPresents, 260);
     EXPECT_TRUE(checked);
@@ -311,9 +311,9 @@ bool FirstKeyNameIsRed(const VirtualHost& host) {
     return false;
 }
 
-// The key configuration: a duplicate is refused and the state kept; Esc answered No keeps the
-// changes on the screen, Yes reverts them and goes back to the title on its configuration item;
-// a valid map is saved and the title shows the configuration item.
+// The key configuration: a duplicate is refused and the state kept; Esc's question, which throws
+// the changes away, keeps them on the screen by default (No), Yes reverts them and goes back to the title on
+// its configuration item; a valid map is saved and the title shows the configuration item.
 TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
     ProgramRun run;
     TitleItem(run, 3);
@@ -332,14 +332,14 @@ TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
         run.Press(vk::Space);      // wait for a key for player 1's left
         run.Press(vk::N, 50);      // player 1's right key: a duplicate
         run.Press(vk::Enter, 100); // refused
-        run.host.CallAt(run.host.TimeGetTime() + 150, [&] { run.host.QueueAnswer(Host::Answer::No); });
-        run.Press(vk::Esc, 150); // No: the duplicate stays, on the screen too
+        run.Press(vk::Esc, 150);   // Enter on the question: its default, No; the duplicate stays
         run.host.CallAt(run.host.TimeGetTime() + 190, [&] {
             EXPECT_EQ(run.State(), P::STATE_KEYCONFIG);
             EXPECT_TRUE(FirstKeyNameIsRed(run.host));
         });
         run.Press(vk::Enter, 200); // refused again
-        run.Press(vk::Esc, 250);   // Yes: the stored map is back, and so is the title
+        run.host.CallAt(run.host.TimeGetTime() + 240, [&] { run.host.QueueAnswer(Host::Answer::Yes); });
+        run.Press(vk::Esc, 250); // Yes: the stored map is back, and so is the title
     });
     run.When(P::STATE_TITLE, [&] {
         EXPECT_EQ(run.Player().MenuCursor(), 3);
@@ -384,24 +384,46 @@ TEST(Screens, KeyConfigurationRefusesDuplicatesRevertsOnEscAndSavesAValidMap) {
     EXPECT_EQ(ini.find("P2_FALL=76"), std::string::npos) << ini;
 }
 
-TEST(Screens, AnInvalidKeyMapSendsTheFirstKeyToTheKeyConfiguration) {
-    ProgramRun run([](TempFolder& dir) {
-        dir.Write("falKRIM.ini", "[KEY]\nP1_LEFT=78\nP1_RIGHT=78\nP0_ENTER=13\nP0_ESC=27\n");
-    });
-    run.When(P::STATE_DEMO, [&] { run.Press(vk::Enter); });
-    run.When(P::STATE_KEYCONFIG, [&] {
-        EXPECT_EQ(run.Player().MenuCursor(), 0);
-        EXPECT_FALSE(run.Player().KeyWaiting());
-        run.Press(vk::Enter, 100); // still invalid: refused
-        run.host.CallAt(run.host.TimeGetTime() + 200, [&] {
-            EXPECT_EQ(run.State(), P::STATE_KEYCONFIG);
-            run.CloseNow();
+// A settings file's key map decides where the first key goes. A file that names no key at all
+// (only a language, written before the first start) gets the default keys, written back; an
+// unusable map sends the first key to the key configuration, where Enter tells what is wrong.
+TEST(Screens, TheStoredKeyMapDecidesWhereTheFirstKeyGoes) {
+    struct Case {
+        const char* file;
+        int32_t afterKey;
+        const char* told; // the box that Enter on the key configuration shows
+    };
+    const Case cases[] = {
+        {"[UI]\nLanguage=ja\n", P::STATE_TITLE, nullptr},
+        {"[KEY]\nP1_LEFT=78\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\nP1_RTURN=88\nP1_FALL=32\n"
+         "P2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\nP2_RTURN=190\nP2_FALL=76\n"
+         "P0_ENTER=13\nP0_ESC=27\n",
+         P::STATE_KEYCONFIG, "重複しているキーがあります"},
+        {"[KEY]\nP1_LEFT=78\nP1_RIGHT=78\nP0_ENTER=13\nP0_ESC=27\n", P::STATE_KEYCONFIG,
+         "キーのない操作があります:\r\n1-Player 上移動"},
+        {"[KEY]\nP1_LEFT=86\nP1_RIGHT=78\nP1_UP=71\nP1_DOWN=66\nP1_LTURN=90\nP1_RTURN=88\nP1_FALL=32\n"
+         "P2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\nP2_RTURN=190\nP2_FALL=76\n"
+         "P0_ENTER=13\n",
+         P::STATE_KEYCONFIG, "キーのない操作があります:\r\nキャンセル"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run([&c](TempFolder& dir) { dir.Write("falKRIM.ini", c.file); });
+        run.When(P::STATE_DEMO, [&] { run.Press(vk::Enter); });
+        run.When(c.afterKey, [&] {
+            EXPECT_EQ(run.Player().MenuCursor(), 0);
+            EXPECT_FALSE(run.Player().KeyWaiting());
+            run.Press(vk::Enter, 100); // refused where the map is unusable
+            run.host.CallAt(run.host.TimeGetTime() + 200, [&] { run.CloseNow(); });
         });
-    });
-    run.Run();
-    ASSERT_TRUE(run.AllStepsDone());
-    EXPECT_EQ(run.Trace, (std::vector<int32_t>{P::STATE_DEMO, P::STATE_KEYCONFIG}));
-    EXPECT_TRUE(HasBox(run.host, "重複しているキーがあります"));
+        run.Run();
+        ASSERT_TRUE(run.AllStepsDone()) << c.file;
+        if (!c.told) {
+            EXPECT_EQ(run.dir.Read("falKRIM.ini"), std::string("[UI]\nLanguage=ja\n") + kDefaultKeyFile);
+            continue;
+        }
+        EXPECT_EQ(run.Trace, (std::vector<int32_t>{P::STATE_DEMO, P::STATE_KEYCONFIG})) << c.file;
+        EXPECT_TRUE(HasBox(run.host, c.told)) << c.file;
+    }
 }
 
 TEST(Screens, ExitOnTheTitleEndsTheProgram) {
@@ -507,8 +529,8 @@ TEST_P(BuiltInMusic, TitleAndGameTracks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, BuiltInMusic,
-    ::testing::Values(MusicCase{"NoBgmSection", nullptr, "title.mid", "a.mid", false},
-                      MusicCase{"TypeANamesAFile", "[BGM]\nTypeA=.\\a.wav\n", "title.mid", "a.wav", true},
+    ::testing::Values(MusicCase{"NoBgmSection", nullptr, "title.ogg", "a.ogg", false},
+                      MusicCase{"TypeANamesAFile", "[BGM]\nTypeA=.\\a.wav\n", "title.ogg", "a.wav", true},
                       MusicCase{"BuiltInOff", "[BGM]\nBuiltIn=0\n", "", "", false}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 

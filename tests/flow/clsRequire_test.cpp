@@ -185,7 +185,15 @@ TEST_F(clsRequireTest, MusicAndLineTargetWrap) {
     EXPECT_EQ(req.CurLine(), 3);
     req.SetInitIndex();
     req.SelectSection(0, -1);
-    ASSERT_EQ(req.CurIndex(0), 3) << "four sections wrap";
+    ASSERT_EQ(req.CurIndex(0), clsRequire::OPPONENT_SECTION) << "five sections wrap, the opponent last";
+    req.SelectValue(0, -1);
+    EXPECT_EQ(req.CurComputer(), 9) << "from a person back to the strongest computer";
+    req.SelectValue(0, +1);
+    EXPECT_EQ(req.CurComputer(), 0);
+    req.SelectValue(0, +1);
+    EXPECT_EQ(req.CurComputer(), 1);
+    req.SelectSection(0, -1);
+    ASSERT_EQ(req.CurIndex(0), 3);
     for (int i = 0; i < 7; ++i)
         req.SelectValue(0, +1);
     EXPECT_EQ(req.CurMusic(), 8);

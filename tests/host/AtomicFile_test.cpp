@@ -10,31 +10,12 @@
 #include <csignal>
 #include <filesystem>
 
+#include "CutOffWrites.h"
 #include "OddFiles.h"
 #include "TempFolder.h"
 #include "host/ProfileFile.h"
 
 namespace {
-
-// A file size limit stops writes after a few bytes, as a full disk would; unlike folder
-// permissions it binds the superuser too.
-class CutOffWrites {
-  public:
-    CutOffWrites() : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit tight = saved_;
-        tight.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~CutOffWrites() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*oldHandler_)(int);
-};
 
 TEST(AtomicFile, ThroughALinkTheTargetChangesAndTheLinkStays) {
     TempFolder folder;
@@ -68,22 +49,30 @@ TEST(AtomicFile, AWriteCutOffKeepsTheOldFileWhole) {
     EXPECT_FALSE(folder.Exists("fresh.dat.tmp"));
 }
 
-// A temporary left by a killed save is written over; one that is no regular file makes the
-// write fail at once (a FIFO with no reader would otherwise hold it) and is left as it is.
-TEST(AtomicFile, AStaleTemporaryIsWrittenOverAndAnOddOneRefusedAtOnce) {
+// Each save writes a temporary of its own; temporaries that killed processes left are cleared
+// by the next save, while one of a process still running, or anything but a regular file, stays.
+TEST(AtomicFile, StaleTemporariesOfDeadProcessesGoAndNoOtherFile) {
     TempFolder folder;
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = "score.dat." + std::to_string(child) + "-3.tmp";
+    const std::string living = "score.dat.1-0.tmp";
     folder.Write("score.dat", "old");
-    folder.Write("score.dat.tmp", "half a save");
+    folder.Write(dead, "half a save");
+    folder.Write(living, "another copy's save");
+    folder.Write("score.dat.tmp", "not of this form");
     EXPECT_TRUE(AtomicFile::Write(folder.File("score.dat"), "new"));
     EXPECT_EQ(folder.Read("score.dat"), "new");
-    EXPECT_FALSE(folder.Exists("score.dat.tmp"));
-    for (const OddFile::Kind kind : {OddFile::Kind::Fifo, OddFile::Kind::Directory, OddFile::Kind::DevZero}) {
-        const OddFile odd(folder.File("score.dat.tmp"), kind);
-        EXPECT_LT(MillisecondsOf([&] { EXPECT_FALSE(AtomicFile::Write(folder.File("score.dat"), "newer")); }),
+    EXPECT_FALSE(folder.Exists(dead));
+    EXPECT_TRUE(folder.Exists(living));
+    EXPECT_TRUE(folder.Exists("score.dat.tmp"));
+    for (const OddFile::Kind kind : {OddFile::Kind::Fifo, OddFile::Kind::Directory}) {
+        const OddFile odd(folder.File(dead), kind);
+        EXPECT_LT(MillisecondsOf([&] { EXPECT_TRUE(AtomicFile::Write(folder.File("score.dat"), "newer")); }),
                   500)
             << OddFile::Name(kind);
-        EXPECT_EQ(folder.Read("score.dat"), "new");
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File("score.dat.tmp"))));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(folder.File(dead))));
     }
 }
 

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -31,21 +37,28 @@ template <typename Done> milliseconds PollUntil(NetLink& a, NetLink& b, millisec
 // A host on loopback and a guest joined to it, directly or through a relay with a delay (0 and
 // up) and a loss.
 struct Pair {
-    explicit Pair(int delayMs = -1, double loss = 0) {
+    explicit Pair(int delayMs = -1, double loss = 0, bool join = true) {
         NetLink::Reason why{};
-        host = EnetLink::Listen("127.0.0.1", 0, why);
+        host = EnetLink::Listen("127.0.0.1", 0, why, [](std::span<const uint8_t> m) {
+            return std::vector<uint8_t>(m.begin(), m.end()) == kGreeting;
+        });
         EXPECT_TRUE(host) << static_cast<int>(why);
         if (delayMs >= 0) relay = std::make_unique<UdpRelay>(host->Port(), delayMs, loss);
+        if (!join) return;
         guest = EnetLink::Connect("127.0.0.1", relay ? relay->Port() : host->Port(), why);
         EXPECT_TRUE(guest) << static_cast<int>(why);
     }
+    // The guest connects and greets; the host keeps it.
     bool Connect() {
-        PollUntil(*host, *guest, milliseconds(3000), [&] {
-            return host->State() == NetLink::Status::Connected &&
-                   guest->State() == NetLink::Status::Connected;
-        });
-        return host->State() == NetLink::Status::Connected && guest->State() == NetLink::Status::Connected;
+        PollUntil(*host, *guest, milliseconds(3000),
+                  [&] { return guest->State() == NetLink::Status::Connected; });
+        guest->Send(kGreeting);
+        PollUntil(*host, *guest, milliseconds(3000),
+                  [&] { return host->State() == NetLink::Status::Connected; });
+        const auto greeting = host->Receive();
+        return greeting == kGreeting && guest->State() == NetLink::Status::Connected;
     }
+    static inline const std::vector<uint8_t> kGreeting = {'H', 'i'};
     std::unique_ptr<EnetLink> host;
     std::unique_ptr<UdpRelay> relay;
     std::unique_ptr<EnetLink> guest;
@@ -151,6 +164,129 @@ TEST(EnetLink, AFloodClosesTheLinkInsteadOfQueueingWithoutEnd) {
     PollUntil(*p.host, *p.guest, milliseconds(3000),
               [&] { return p.host->State() == NetLink::Status::Closed; });
     EXPECT_EQ(p.host->Why(), NetLink::Reason::Flooded);
+}
+
+// A datagram socket of the test's own on loopback, sending raw bytes at a port.
+struct RawSocket {
+    RawSocket() : fd(socket(AF_INET, SOCK_DGRAM, 0)) {}
+    ~RawSocket() { close(fd); }
+    RawSocket(const RawSocket&) = delete;
+    RawSocket& operator=(const RawSocket&) = delete;
+    void SendTo(uint16_t port, const std::vector<uint8_t>& bytes) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    int fd;
+};
+
+// ENet's connection request as a peer sends it, big-endian: the header (no peer yet, with a sent
+// time), the command (connect, to be acknowledged, reliable number 1) and its fields.
+std::vector<uint8_t> RawConnect(uint32_t connectId) {
+    std::vector<uint8_t> b;
+    const auto u16 = [&b](uint32_t v) {
+        b.push_back(static_cast<uint8_t>(v >> 8));
+        b.push_back(static_cast<uint8_t>(v));
+    };
+    const auto u32 = [&](uint32_t v) {
+        u16(v >> 16);
+        u16(v & 0xffff);
+    };
+    u16(0x8fff);
+    u16(0);
+    b.push_back(0x82);
+    b.push_back(0xff);
+    u16(1);
+    u16(0);
+    b.push_back(0xff);
+    b.push_back(0xff);
+    for (const uint32_t v : {1400u, 32768u, 1u, 0u, 0u, 5000u, 2u, 2u, connectId, 0u})
+        u32(v);
+    return b;
+}
+
+// Every slot taken by a squatter of one kind: a half-open connection, a peer that never greets, one
+// that says something else first. Once the time to greet is over they are gone, and a real guest
+// is kept at once.
+TEST(EnetLink, SquattersNeverKeepARealGuestOut) {
+    enum class Kind { HalfOpen, Silent, NoGreeting };
+    for (const Kind kind : {Kind::HalfOpen, Kind::Silent, Kind::NoGreeting}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Pair p(-1, 0, false);
+        std::vector<std::unique_ptr<RawSocket>> raw;
+        std::vector<std::unique_ptr<EnetLink>> squatters;
+        for (size_t n = 0; n < EnetLink::CANDIDATES; ++n) {
+            if (kind == Kind::HalfOpen) {
+                raw.push_back(std::make_unique<RawSocket>());
+                raw.back()->SendTo(p.host->Port(), RawConnect(static_cast<uint32_t>(7 + n)));
+                continue;
+            }
+            NetLink::Reason why{};
+            squatters.push_back(EnetLink::Connect("127.0.0.1", p.host->Port(), why));
+            ASSERT_TRUE(squatters.back());
+        }
+        const std::vector<uint8_t> kJunk = {'X'};
+        const auto serviceSquatters = [&] {
+            for (auto& s : squatters)
+                if (s->State() == NetLink::Status::Connected && kind == Kind::NoGreeting) s->Send(kJunk);
+        };
+        PollUntil(*p.host, *p.host, milliseconds(EnetLink::GREET_MS + 300), [&] {
+            serviceSquatters();
+            return false;
+        });
+        NetLink::Reason why{};
+        p.guest = EnetLink::Connect("127.0.0.1", p.host->Port(), why);
+        bool greeted = false;
+        const auto took = PollUntil(*p.host, *p.guest, milliseconds(6000), [&] {
+            serviceSquatters();
+            if (!greeted && p.guest->State() == NetLink::Status::Connected) {
+                p.guest->Send(Pair::kGreeting);
+                greeted = true;
+            }
+            return p.host->State() == NetLink::Status::Connected;
+        });
+        EXPECT_LE(took.count(), 1000);
+        ASSERT_EQ(p.host->State(), NetLink::Status::Connected);
+        EXPECT_EQ(p.host->Receive(), Pair::kGreeting);
+        PollUntil(*p.host, *p.guest, milliseconds(3000), [&] {
+            serviceSquatters();
+            return std::all_of(squatters.begin(), squatters.end(),
+                               [](auto& s) { return s->State() == NetLink::Status::Closed; });
+        });
+        for (auto& s : squatters)
+            EXPECT_EQ(s->State(), NetLink::Status::Closed);
+    }
+}
+
+// Datagrams longer than ENet takes, a thousand a second from a stranger, while a battle's messages
+// go on at the pace of frames: none of them is lost and the link stays up.
+TEST(EnetLink, OversizedDatagramsAreSkippedWithoutLosingThePeer) {
+    Pair p;
+    ASSERT_TRUE(p.Connect());
+    RawSocket stranger;
+    const std::vector<uint8_t> oversized(4097, 0x5a);
+    std::vector<int> got;
+    const auto start = Clock::now();
+    int sent = 0;
+    while (Clock::now() - start < milliseconds(3000)) {
+        for (int n = 0; n < 16; ++n)
+            stranger.SendTo(p.host->Port(), oversized);
+        p.guest->Send(Numbered(sent++));
+        p.guest->State();
+        while (auto m = p.host->Receive())
+            got.push_back((*m)[0] | (*m)[1] << 8);
+        std::this_thread::sleep_for(milliseconds(16));
+    }
+    PollUntil(*p.host, *p.guest, milliseconds(2000), [&] {
+        while (auto m = p.host->Receive())
+            got.push_back((*m)[0] | (*m)[1] << 8);
+        return got.size() >= static_cast<size_t>(sent);
+    });
+    EXPECT_EQ(p.host->State(), NetLink::Status::Connected);
+    EXPECT_EQ(got.size(), static_cast<size_t>(sent));
+    EXPECT_GT(p.host->Refused(), 0);
 }
 
 } // namespace

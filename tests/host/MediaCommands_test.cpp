@@ -46,8 +46,8 @@ TEST_F(MediaCommandsTest, OpenResults) {
         {"Open " + Q("a.wav") + " alias", MediaLayer::ERR_BAD_SYNTAX},
         {"Open " + Q("a.wav") + " shareable alias X", MediaLayer::ERR_BAD_SYNTAX},
         {"Open", MediaLayer::ERR_BAD_SYNTAX},
-        {"Open \"a.mid\" type builtin alias TUNE", MediaLayer::ERR_NONE},
-        {"Open \"z.mid\" type builtin alias NONE", MediaLayer::ERR_FILE_NOT_FOUND},
+        {"Open \"a.ogg\" type builtin alias TUNE", MediaLayer::ERR_NONE},
+        {"Open \"z.ogg\" type builtin alias NONE", MediaLayer::ERR_FILE_NOT_FOUND},
         {"Open \"sprite.bmp\" type builtin alias ART", MediaLayer::ERR_NOT_PLAYABLE},
         {"", MediaLayer::ERR_UNKNOWN_COMMAND},
         {"Pause FALKRIM01", MediaLayer::ERR_UNKNOWN_COMMAND},
@@ -124,13 +124,12 @@ TEST_F(MediaCommandsTest, TempoAndSongPointerOnlyForMidi) {
     EXPECT_EQ(reply, "0");
 }
 
-// A built-in tune answers as a MIDI file does; played with repeat it never runs out.
+// A built-in tune is no MIDI file (it has no tempo to tell); played with repeat it never runs out.
 TEST_F(MediaCommandsTest, BuiltInTuneRepeatsUntilStopped) {
-    ASSERT_EQ(Send("Open \"g.mid\" type builtin alias G"), 0u);
-    EXPECT_EQ(Send("Status G tempo"), 0u);
-    EXPECT_EQ(reply, "168");
+    ASSERT_EQ(Send("Open \"g.ogg\" type builtin alias G"), 0u);
+    EXPECT_EQ(Send("Status G tempo"), MediaLayer::ERR_BAD_PARAMETER);
     EXPECT_EQ(Send("Play G from 0 repeat"), 0u);
-    EXPECT_EQ(media.PlayingPath(), "g.mid");
+    EXPECT_EQ(media.PlayingPath(), "g.ogg");
     media.EndTrack();
     EXPECT_EQ(Send("Status G mode"), 0u);
     EXPECT_EQ(reply, "playing");

@@ -97,11 +97,11 @@ TEST(SdlMediaMemory, TracksFromMemoryAreDecodedWhenPlayed) {
     ASSERT_FALSE(device.Silent());
     static const unsigned char kNoMusic[] = {'n', 'o', ' ', 'm', 'u', 's', 'i', 'c', 0, 1, 2, 3};
     int track = 0;
-    EXPECT_EQ(device.OpenTrack(kNoMusic, "broken.mid", track), 0u);
+    EXPECT_EQ(device.OpenTrack(kNoMusic, "broken.ogg", track), 0u);
     EXPECT_EQ(device.StartTrack(track, 0, false), MediaLayer::ERR_PLAY_FAILED);
 
     std::string reply;
-    ASSERT_EQ(device.SendString("Open \"title.mid\" type builtin alias T", reply), 0u);
+    ASSERT_EQ(device.SendString("Open \"title.ogg\" type builtin alias T", reply), 0u);
     EXPECT_EQ(device.SendString("Play T from 0 repeat", reply), 0u) << Mix_GetError();
     EXPECT_EQ(device.SendString("Status T mode", reply), 0u);
     EXPECT_EQ(reply, "playing");

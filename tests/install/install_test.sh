@@ -22,34 +22,30 @@ expected=(
   "$program/falkrim" "$program/sound.dat" "$HOME/.local/bin/falkrim"
   "$XDG_DATA_HOME/applications/falkrim.desktop"
 )
-for size in 32 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   icon=$XDG_DATA_HOME/icons/hicolor/${size}x${size}/apps/falkrim.png
   expected+=("$icon")
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $icon is not ${size}x${size}"
+  # Transparent around the blocks: the top right corner is empty.
+  [ "$(convert "$icon" -format '%[fx:p{w-1,0}.a]' info:)" = 0 ] || fail "icon $icon has no transparent background"
 done
 for f in "${expected[@]}"; do [ -f "$f" ] || fail "missing $f"; done
 [ -x "$HOME/.local/bin/falkrim" ] || fail "the launcher is not executable"
+file -b "$program/falkrim" | grep -q ', stripped' || fail "the installed executable is not stripped"
 desktop-file-validate "$XDG_DATA_HOME/applications/falkrim.desktop" || fail "desktop-file-validate"
 grep -q "^Exec=$HOME/.local/bin/falkrim$" "$XDG_DATA_HOME/applications/falkrim.desktop" || fail "Exec line"
 
-# Starts a launcher (the command given), waits for the window and for the settings file, and ends
-# the game as a session does (SDL turns SIGTERM into a close request); it must exit cleanly.
-# "box" says that the start finds no records and says so in a box first, "quiet" that it does not.
+# Starts a launcher (the command given), waits for the window, for the records (written without
+# a box, also on the first start) and for the settings file, and ends the game as a session does
+# (SDL turns SIGTERM into a close request); it must exit cleanly.
 start_and_close() {
-  local settings=$1 told=$2
-  shift 2
+  local settings=$1
+  shift
   "$@" 2>"$tmp/stderr.txt" &
   local pid=$! window
   window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
-  if [ "$told" = box ]; then
-    answer_records_box
-    # The empty records are written once the box is answered.
-    for _ in $(seq 100); do [ -f "$(dirname "$settings")/score.dat" ] && break; sleep 0.1; done
-  fi
-  # The box about missing records comes before the demo.
+  expect_no_records_box "$(dirname "$settings")"
   wait_for_screen "$window" 1 demo
-  [ "$told" = box ] || ! xwininfo -root -tree | grep -q '"Falkrim2"' ||
-    fail "a start with records still told of missing ones"
   for _ in $(seq 100); do [ -f "$settings" ] && break; sleep 0.1; done
   kill -TERM "$pid"
   local status=0
@@ -60,13 +56,13 @@ start_and_close() {
 # The player's files, with their contents, in the program folder.
 players_files() { (cd "$program" && for f in falKRIM.ini score.dat; do [ -f "$f" ] && md5sum "$f"; done; true); }
 
-run_once() { start_and_close "$program/falKRIM.ini" "$1" "$HOME/.local/bin/falkrim"; }
+run_once() { start_and_close "$program/falKRIM.ini" "$HOME/.local/bin/falkrim"; }
 
-run_once box
+run_once
 [ -f "$program/falKRIM.ini" ] || fail "the first start wrote no falKRIM.ini into the program folder"
 [ -f "$program/score.dat" ] || fail "the first start wrote no empty records"
 before=$(players_files)
-run_once quiet
+run_once
 [ "$(players_files)" = "$before" ] || fail "the second start changed the player's files"
 
 # A second install leaves the player's files alone; so does the uninstall.
@@ -94,7 +90,7 @@ left=$(leftovers)
 # the program folder (the account "nobody" when this runs as root): the settings go to the
 # player's own folder, created at the first start, and the program folder stays as installed.
 cmake --install "$build" --prefix "$tmp/usr" >/dev/null
-for f in libexec/falkrim/falkrim libexec/falkrim/sound.dat bin/falkrim share/applications/falkrim.desktop \
+for f in libexec/falkrim/falkrim share/games/falkrim/sound.dat bin/falkrim share/applications/falkrim.desktop \
   share/icons/hicolor/32x32/apps/falkrim.png share/icons/hicolor/256x256/apps/falkrim.png; do
   [ -f "$tmp/usr/$f" ] || fail "the install under a prefix lacks $f"
 done
@@ -110,7 +106,7 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   chmod a-w "$tmp/usr/libexec/falkrim"
 fi
-start_and_close "$player/data/falkrim/falKRIM.ini" box "${as_player[@]}" "$tmp/usr/bin/falkrim"
+start_and_close "$player/data/falkrim/falKRIM.ini" "${as_player[@]}" "$tmp/usr/bin/falkrim"
 [ -f "$player/data/falkrim/falKRIM.ini" ] || fail "no falKRIM.ini in the player's own folder"
-[ "$(ls "$tmp/usr/libexec/falkrim")" = "$(printf 'falkrim\nsound.dat')" ] || fail "the program folder was written"
+[ "$(ls "$tmp/usr/libexec/falkrim")" = falkrim ] || fail "the program folder was written"
 echo "install, two runs, reinstall, uninstall and the install under a prefix: ok"

@@ -57,8 +57,13 @@ struct EnetBattle {
             },
             milliseconds(5000));
         ASSERT_TRUE(hostStarted && guestStarted);
+        // Each side shows the lines that earn its rows before it sends them, as a well does.
+        int32_t hostLines = 0, guestLines = 0;
+        const BattleMessage::Piece piece{0, 0, 4, 1, 0};
         for (int n = 0; n < 60; ++n) {
+            host->ShowOurs({}, piece, {1, 0, hostLines += 4}, Now(), true);
             host->SendRows(4);
+            guest->ShowOurs({}, piece, {2, 0, guestLines += n % 2 ? 2 : 3}, Now(), true);
             guest->SendRows(n % 2 ? 1 : 2);
             RunUntil([] { return false; }, milliseconds(20));
             rowsAtHost += host->TakeRows();

@@ -23,15 +23,34 @@ struct Battle {
             guest.Update(now);
         }
     }
-    // Both confirm their choices and the battle starts on both sides.
+    // Both confirm their choices (a goal of 25 lines) and the battle starts on both sides.
     void Start() {
         Run(10);
-        host.SetOurSetup({1, 2, 3, 4, true});
+        host.SetOurSetup({1, 2, 0, 4, true});
         guest.SetOurSetup({5, 0, 0, 0, true});
         Run(500);
         ASSERT_TRUE(host.TakeStart());
         ASSERT_TRUE(guest.TakeStart());
+        lines = {0, 0};
     }
+    // A side's panel as its setup has it.
+    Panel PanelOf(const Session& s, int32_t cleared) const {
+        return &s == &host ? Panel{1, 2, cleared} : Panel{5, 0, cleared};
+    }
+    // A side clears rows at once, shows it and sends what that earns, as a well does.
+    void Clear(Session& s, int32_t rows) {
+        int32_t& cleared = lines[&s == &host ? 0 : 1];
+        cleared += rows;
+        s.ShowOurs(Well{}, kPiece, PanelOf(s, cleared), now, true);
+        s.SendRows(rows == 4 ? 4 : rows - 1);
+    }
+    // A side reaches the goal: its panel shows the lines, then its end goes out.
+    void Goal(Session& s) {
+        s.ShowOurs(Well{}, kPiece, PanelOf(s, 25), now, true);
+        s.EndOurs(Session::Outcome::Goal);
+    }
+    std::array<int32_t, 2> lines{};
+    static constexpr Piece kPiece{0, 0, 4, 1, 0};
     int32_t now = 0;
     MemoryWire wire;
     std::unique_ptr<NetLink> links[2];
@@ -68,8 +87,8 @@ TEST(BattleSession, RowsArriveOnceEachBothWaysThroughDelayAndLosses) {
     b.Start();
     int32_t atHost = 0, atGuest = 0;
     for (int n = 0; n < 200; ++n) {
-        b.host.SendRows(n % 3 == 0 ? 4 : 1);
-        b.guest.SendRows(2);
+        b.Clear(b.host, n % 3 == 0 ? 4 : 2);
+        b.Clear(b.guest, 3);
         b.Run(20);
         atHost += b.host.TakeRows();
         atGuest += b.guest.TakeRows();
@@ -87,11 +106,11 @@ TEST(BattleSession, TheOtherWellIsShownWithinAFewFrames) {
     b.Start();
     Well w;
     w.cells[3] = 5;
-    b.guest.ShowOurs(w, Piece{2, 1, 4, 18, 6}, Panel{3, 1, 12}, b.now);
+    b.guest.ShowOurs(w, Piece{2, 1, 4, 18, 6}, Panel{5, 0, 12}, b.now);
     b.Run(b.guest.SNAPSHOT_MS);
     EXPECT_EQ(b.host.TheirWell(), w);
     EXPECT_EQ(b.host.TheirPiece(), (Piece{2, 1, 4, 18, 6}));
-    EXPECT_EQ(b.host.TheirPanel(), (Panel{3, 1, 12}));
+    EXPECT_EQ(b.host.TheirPanel(), (Panel{5, 0, 12}));
 }
 
 // A top-out comes right after a landing changed the well: that last picture is not held back by
@@ -101,12 +120,12 @@ TEST(BattleSession, TheLastPicturesGoOutWithTheEnd) {
     Battle b({10, 0});
     b.Start();
     Well w;
-    b.guest.ShowOurs(w, Piece{2, 1, 4, 18, 6}, Panel{3, 1, 12}, b.now);
-    b.host.ShowOurs(w, Piece{1, 0, 4, 10, 2}, Panel{0, 0, 0}, b.now);
+    b.guest.ShowOurs(w, Piece{2, 1, 4, 18, 6}, Panel{5, 0, 12}, b.now);
+    b.host.ShowOurs(w, Piece{1, 0, 4, 10, 2}, Panel{1, 2, 0}, b.now);
     b.Run(1);
-    b.host.ShowOurs(w, Piece{1, 0, 4, 11, 2}, Panel{0, 0, 0}, b.now);
+    b.host.ShowOurs(w, Piece{1, 0, 4, 11, 2}, Panel{1, 2, 0}, b.now);
     w.cells[7] = 4;
-    b.guest.ShowOurs(w, Piece{6, 0, 4, 1, 3}, Panel{3, 1, 12}, b.now, true);
+    b.guest.ShowOurs(w, Piece{6, 0, 4, 1, 3}, Panel{5, 0, 12}, b.now, true);
     b.guest.EndOurs(Session::Outcome::TopOut);
     b.Run(100);
     EXPECT_EQ(b.host.TheirWell(), w);
@@ -137,9 +156,10 @@ TEST(BattleSession, BothSidesAgreeOnTheWinner) {
         SCOPED_TRACE(c.name);
         Battle b({30, 0});
         b.Start();
-        if (c.host) b.host.EndOurs(*c.host);
+        const auto end = [&b](Session& s, O o) { o == O::Goal ? b.Goal(s) : s.EndOurs(o); };
+        if (c.host) end(b.host, *c.host);
         if (!c.together) b.Run(100);
-        if (c.guest) b.guest.EndOurs(*c.guest);
+        if (c.guest) end(b.guest, *c.guest);
         b.Run(200);
         ASSERT_TRUE(b.host.Verdict());
         ASSERT_TRUE(b.guest.Verdict());
@@ -151,7 +171,7 @@ TEST(BattleSession, BothSidesAgreeOnTheWinner) {
 TEST(BattleSession, ARematchGoesBackToSetupAndCountsRowsAfresh) {
     Battle b({15, 0});
     b.Start();
-    b.host.SendRows(2);
+    b.Clear(b.host, 3);
     b.host.EndOurs(Session::Outcome::TopOut);
     b.Run(100);
     b.host.AskRematch();
@@ -163,9 +183,12 @@ TEST(BattleSession, ARematchGoesBackToSetupAndCountsRowsAfresh) {
     EXPECT_EQ(b.guest.State(), Session::Phase::Setup);
     b.guest.TakeRows();
     b.Start();
-    b.host.SendRows(4);
+    // The guest shows the host's panel from nought again, and the new battle's lines earn rows.
+    EXPECT_EQ(b.guest.TheirPanel(), Panel{});
+    b.Clear(b.host, 4);
     b.Run(100);
     EXPECT_EQ(b.guest.TakeRows(), 4);
+    EXPECT_EQ(b.guest.TheirPanel(), (Panel{1, 2, 4}));
     EXPECT_EQ(b.guest.State(), Session::Phase::Playing);
 }
 
@@ -295,10 +318,84 @@ TEST(BattleSession, RowsOutOfSequenceOrAStopNobodyAskedForEndTheBattle) {
         p.session.SetOurSetup({0, 0, 0, 0, true});
         p.Say(BattleMessage::Setup{0, 0, 0, 0, true});
         ASSERT_EQ(p.session.State(), Session::Phase::Playing);
+        p.Say(Panel{0, 0, 8}); // earns the rows sent below
         if (std::holds_alternative<Rows>(m) && std::get<Rows>(m).serial == 1) p.Say(m); // once is fine
         EXPECT_EQ(p.session.State(), Session::Phase::Playing);
         p.Say(m);
         EXPECT_EQ(p.session.Why(), Session::Trouble::BrokeRules);
+    }
+}
+
+// What a peer claims is held against its own setup and pictures: rows only as its cleared lines
+// earn them, a goal only with the goal's lines, its level and hazard as it chose them.
+TEST(BattleSession, ClaimsThePeersOwnPicturesDoNotBearOutEndTheBattle) {
+    struct Case {
+        const char* name;
+        std::vector<Any> said;
+        bool broke;
+    };
+    const Case cases[] = {
+        {"rows with no lines cleared", {Rows{1, 4}}, true},
+        {"five fours with nothing on the panel", {Panel{3, 1, 0}, Rows{1, 4}}, true},
+        {"a four after a four", {Panel{3, 1, 4}, Rows{1, 4}}, false},
+        {"two rows for two lines", {Panel{3, 1, 2}, Rows{1, 2}}, true},
+        {"one row for two lines", {Panel{3, 1, 2}, Rows{1, 1}}, false},
+        {"rows for six lines in two landings", {Panel{3, 1, 6}, Rows{1, 4}, Rows{2, 1}}, false},
+        {"the same lines earning twice", {Panel{3, 1, 4}, Rows{1, 4}, Panel{3, 1, 4}, Rows{2, 4}}, true},
+        {"a goal with 24 of 25 lines", {Panel{3, 1, 24}, End{End::Kind::Goal}}, true},
+        {"a goal with 25 lines", {Panel{3, 1, 25}, End{End::Kind::Goal}}, false},
+        {"a goal at once", {End{End::Kind::Goal}}, true},
+        {"another level", {Panel{9, 1, 0}}, true},
+        {"another hazard", {Panel{3, 5, 0}}, true},
+        {"lines going back", {Panel{3, 1, 9}, Panel{3, 1, 8}}, true},
+        {"a top-out", {Panel{3, 1, 0}, End{End::Kind::TopOut}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer p;
+        p.Say(BattleCodec::OurHello());
+        p.session.SetOurSetup({0, 0, 0, 0, true});
+        p.Say(BattleMessage::Setup{3, 1, 2, 0, true});
+        ASSERT_EQ(p.session.State(), Session::Phase::Playing);
+        for (const Any& m : c.said)
+            p.Say(m);
+        EXPECT_EQ(p.session.Why() == Session::Trouble::BrokeRules, c.broke);
+    }
+}
+
+// A peer that keeps its link up but never greets, or never answers an end, is not waited for
+// without end.
+TEST(BattleSession, APeerThatNeverGreetsIsGivenUpWithinItsDeadline) {
+    for (const Session::Role role : {Session::Role::Host, Session::Role::Guest}) {
+        int32_t now = 0;
+        MemoryWire wire([&] { return now; }, {5, 0});
+        const std::unique_ptr<NetLink> ours = wire.End(0);
+        const std::unique_ptr<NetLink> silent = wire.End(1);
+        Session s(*ours, role, now);
+        while (s.State() != Session::Phase::Closed && now < 10000) {
+            s.Update(++now);
+            silent->Receive();
+        }
+        EXPECT_LE(now, Session::GREET_MS + 10);
+        EXPECT_EQ(s.Why(), Session::Trouble::NoAnswer);
+    }
+}
+
+TEST(BattleSession, AnEndLeftUnansweredIsSettledByOurOwnWithinThreeSeconds) {
+    for (const Session::Outcome ours : {Session::Outcome::TopOut, Session::Outcome::Goal}) {
+        RawPeer p;
+        p.Say(BattleCodec::OurHello());
+        p.session.SetOurSetup({0, 0, 0, 0, true});
+        p.Say(BattleMessage::Setup{0, 0, 0, 0, true});
+        p.session.EndOurs(ours);
+        const int32_t endedAt = p.now;
+        // The peer stays in touch but says nothing of its end.
+        while (p.session.State() != Session::Phase::Closed && p.now - endedAt < 10000)
+            p.Say(Alive{});
+        EXPECT_LE(p.now - endedAt, Session::AGREE_MS + 10);
+        EXPECT_EQ(p.session.Why(), Session::Trouble::NoEnd);
+        ASSERT_TRUE(p.session.Verdict());
+        EXPECT_EQ(*p.session.Verdict(), ours == Session::Outcome::Goal);
     }
 }
 

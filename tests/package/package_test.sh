@@ -33,7 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The package's own checks, before it touches the machine.
+# The package's own checks, before it touches the machine. Another run of scripts/package on the
+# same commit makes the same bytes (its dates are the commit's).
+cp "$deb" "$tmp/first.deb"
+"$source_dir/scripts/package" "$(dirname "$deb")" >/dev/null
+cmp "$deb" "$tmp/first.deb" || fail "two package runs of one commit made different files"
 version=$(dpkg-deb -f "$deb" Version)
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1 || {
   cat "$tmp/lintian.txt" >&2
@@ -44,22 +48,37 @@ dpkg-deb -x "$deb" "$tmp/root"
 metainfo=$(ls "$tmp"/root/usr/share/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name version $version"
-# The screenshots are the project's own pictures, published under the home page.
-for image in $(sed -n 's|.*<image>.*/screenshots/\(.*\)</image>.*|\1|p' "$metainfo"); do
-  [ -f "$source_dir/dist/screenshots/$image" ] || fail "the screenshot $image is not in dist/screenshots"
+# No address that points nowhere: no placeholder home page or screenshot address. The maintainer
+# is whoever made the package (scripts/package: DEBFULLNAME and DEBEMAIL, else the last commit's
+# committer), so that field is checked against the maker instead.
+dpkg-deb -f "$deb" | grep -v '^Maintainer:' >"$tmp/control"
+maker="${DEBFULLNAME:-$(git -C "$source_dir" log -1 --format=%cn)} <${DEBEMAIL:-$(git -C "$source_dir" log -1 --format=%ce)}>"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maker" ] || fail "the maintainer is not the package's maker ($maker)"
+for f in "$tmp/control" "$metainfo" "$tmp/root/usr/share/doc/falkrim/copyright"; do
+  ! grep -qi example "$f" || { grep -i example "$f" >&2; fail "$(basename "$f") holds a placeholder"; }
 done
-grep -q '<image>' "$metainfo" || fail "the metadata shows no screenshot"
+# MIT, the project's licence, in each place that names one (Expat is Debian's name for it).
+grep -qx '<project_license>MIT</project_license>' <(sed 's/^ *//' "$metainfo") || fail "the metadata's licence is not MIT"
+grep -qx 'License: Expat' "$tmp/root/usr/share/doc/falkrim/copyright" || fail "the copyright file's licence is not MIT"
+grep -Fq "$(sed -n 5p "$source_dir/LICENSE")" "$tmp/root/usr/share/doc/falkrim/copyright" ||
+  fail "the copyright file does not carry the licence's text"
+grep -qi 'network' <(dpkg-deb -f "$deb" Description) || fail "the description does not mention the network battle"
+grep -qi 'network' "$metainfo" || fail "the metadata does not mention the network battle"
 
 apt-get install -y -qq "$deb" >"$tmp/apt.txt" 2>&1 || { cat "$tmp/apt.txt" >&2; fail "apt-get install"; }
 installed falkrim || fail "the package is not installed"
-program=(/usr/games/falkrim /usr/libexec/falkrim/falkrim /usr/libexec/falkrim/sound.dat
+program=(/usr/games/falkrim /usr/libexec/falkrim/falkrim /usr/share/games/falkrim/sound.dat
   /usr/share/applications/falkrim.desktop /usr/share/icons/hicolor/256x256/apps/falkrim.png
-  /usr/share/man/man6/falkrim.6.gz /usr/share/doc/falkrim/copyright
+  /usr/share/man/man6/falkrim.6.gz /usr/share/doc/falkrim/copyright /usr/share/doc/falkrim/README.md.gz
   "/usr/share/metainfo/$(basename "$metainfo")")
 for f in "${program[@]}"; do [ -f "$f" ] || fail "the package did not install $f"; done
 desktop-file-validate /usr/share/applications/falkrim.desktop || fail "desktop-file-validate"
-man --warnings -l /usr/share/man/man6/falkrim.6.gz >"$tmp/man.txt" 2>"$tmp/man-errors.txt" || fail "man -l"
+MANWIDTH=80 man --warnings -l /usr/share/man/man6/falkrim.6.gz >"$tmp/man.txt" 2>"$tmp/man-errors.txt" ||
+  fail "man -l"
 [ ! -s "$tmp/man-errors.txt" ] || { cat "$tmp/man-errors.txt" >&2; fail "man -l warns"; }
+! awk 'length > 80' "$tmp/man.txt" | grep -q . || fail "the manual page is wider than 80 columns"
+grep -q '^\.TH FALKRIM 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' <(zcat /usr/share/man/man6/falkrim.6.gz) ||
+  fail "the manual page has no date"
 grep -q -- '--version' "$tmp/man.txt" || fail "the manual page does not show its options"
 [ "$(/usr/games/falkrim --version)" = "falKRIM $version" ] || fail "--version does not say $version"
 
@@ -76,8 +95,8 @@ setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="
   falkrim 2>"$tmp/stderr.txt" &
 pid=$!
 window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
-# The first start finds no records and says so in a box.
-answer_records_box
+# The first start writes empty records and shows no box.
+expect_no_records_box "$data"
 records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }
 # Out of the demo, A-Style, into a game, each key once its screen shows; hard drops until the well
 # tops out and the records change.
@@ -89,7 +108,6 @@ keys Return
 wait_for_screen "$window" 9 setup_a
 keys Return
 wait_for_screen "$window" 5 game
-# Taken once the game shows, by when the first start has written its empty tables.
 first=$(records_now)
 for _ in $(seq 120); do
   [ "$(records_now)" = "$first" ] || break

@@ -78,6 +78,8 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
     const Area kNetHint{356, 388, 260, 40};
     const Area kNetTitle{40, 34, 560, 26};
     const Area kNetKeys{40, 432, 560, 20};
+    // The line under the second player's opponent choice.
+    const Area kOpponentLine{358, 256, 262, 16};
     std::vector<Area> keyWait = keyTexts;
     keyWait.push_back({450, 185, 150, 16});
     Battle(clsField::PLAYMODE_2PLAY, 25);
@@ -110,7 +112,15 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
              field.PaintSelectBase2P();
              field.PaintSelect2P(req);
          },
-         {kNetHint}},
+         {kNetHint, kOpponentLine}},
+        {"setup_battle_computer",
+         [&] {
+             req.SetComputer(9);
+             field.PaintSelectBase2P();
+             field.PaintSelect2P(req);
+             req.SetComputer(0);
+         },
+         {kNetHint, kOpponentLine}},
         {"net_host",
          [&] {
              field.PaintNetHost(26026, {"192.0.2.2", "127.0.0.1"});

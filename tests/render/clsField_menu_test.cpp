@@ -127,6 +127,7 @@ TEST_F(MenuPaintTest, TheBattleScreenHasSmallPanelsForEachPlayer) {
     Choose(1, 0, 4, Level(1));
     req.SelectSection(1, 1);
     req.SelectSection(0, -1);
+    req.SelectSection(0, -1);
     ASSERT_EQ(req.CurIndex(0), 3);
     ASSERT_EQ(req.CurIndex(1), 1);
     field.PaintSelectBase2P();
@@ -142,6 +143,7 @@ TEST_F(MenuPaintTest, TheBattleScreenHasSmallPanelsForEachPlayer) {
         {360, 154, 360, clsSP::BOXTYPE_ENABLE, clsSP::BOXTYPE_ACTIVE},          // hazard, player 2
         {40, 228, 64, clsSP::BOXTYPE_DISABLE, clsSP::BOXTYPE_ENABLE},           // line 50
         {40, 302, 64, clsSP::BOXTYPE_ENABLE, clsSP::BOXTYPE_ACTIVE},            // music A
+        {360, 228, 360, clsSP::BOXTYPE_DISABLE, clsSP::BOXTYPE_ENABLE},         // a person as player 2
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BoxAt(c.titleX, c.y - 22), c.title) << c.titleX << "," << c.y;

@@ -130,6 +130,12 @@ TEST(ReplayFile, RefusalsSayWhy) {
     std::string countOff = good;
     countOff[51] = static_cast<char>(countOff[51] + 1); // the pass count
     std::string badStream = good.substr(0, good.size() - 4) + std::string(1, '\x07');
+    // More passes than milliseconds: two thousand that take no time before a real one.
+    ReplayFile still(BattleSetup());
+    for (int i = 0; i < 2000; ++i)
+        still.AddPass(BattleSetup().startTime, {});
+    still.AddPass(BattleSetup().startTime + 10, {});
+    constexpr size_t kHeader = 55;
     const struct {
         const char* name;
         std::string bytes;
@@ -138,6 +144,9 @@ TEST(ReplayFile, RefusalsSayWhy) {
         {"empty", "", Refusal::Cut},
         {"a prefix of the magic", "falK", Refusal::Cut},
         {"header cut", good.substr(0, 30), Refusal::Cut},
+        {"cut right after the header", good.substr(0, kHeader + 4), Refusal::Cut},
+        {"cut inside the passes", good.substr(0, good.size() - 6), Refusal::Cut},
+        {"passes that take no time", still.Encode(), Refusal::Damaged},
         {"a record file", "6*G7VTaNhk9dArnOyeEsJPbmlW1oqBH8fcjMCXvQ5it2+34Yp0RuUL", Refusal::Foreign},
         {"a picture", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\0'), Refusal::Foreign},
         {"check value off", good.substr(0, good.size() - 1) + "x", Refusal::Damaged},

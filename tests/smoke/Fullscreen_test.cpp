@@ -7,14 +7,21 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DefaultKeyFile.h"
 #include "KeyRecorder.h"
+#include "base/ScreenStates.h"
 #include "host/SdlHost.h"
 // Xlib's macros clash with ordinary names, so it comes last.
+#include "Showing.h"
 #include "SmokeProcess.h"
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -31,6 +38,80 @@ bool Covers(SmokeProcess& game, Window w, int x, int y, int width, int height) {
         const XWindowAttributes a = game.Attributes(w);
         return a.x == x && a.y == y && a.width == width && a.height == height;
     });
+}
+
+// Debian's openbox on the test's display for as long as this lives; ready once it has said so on
+// the root window (EWMH's supporting-WM check).
+class Openbox {
+  public:
+    explicit Openbox(Display* display) : display_(display) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        ready_ = pid_ > 0 && SmokeProcess::WaitUpTo(10s, [&] {
+                     Atom type = None;
+                     int format = 0;
+                     unsigned long count = 0, after = 0;
+                     unsigned char* data = nullptr;
+                     XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &data);
+                     if (data) XFree(data);
+                     return count == 1;
+                 });
+    }
+    ~Openbox() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+    bool Ready() const { return ready_; }
+
+  private:
+    Display* display_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+bool HasFullscreenState(Display* display, Window w) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, w, state, 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || static_cast<Atom>(atoms[i]) == fullscreen;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+// The rows of the screen above and below everything that is not black.
+std::pair<int, int> BlackBands(Display* display) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 1280, 1024, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1};
+    const auto litRow = [&](int y) {
+        for (int x = 0; x < 1280; ++x)
+            if ((XGetPixel(image, x, y) & 0xffffff) != 0) return true;
+        return false;
+    };
+    int top = 0, bottom = 0;
+    while (top < 1024 && !litRow(top))
+        ++top;
+    while (bottom < 1024 && !litRow(1023 - bottom))
+        ++bottom;
+    XDestroyImage(image);
+    return {top, bottom};
 }
 
 // The first start done: the settings file is written once the program's objects exist.
@@ -86,6 +167,33 @@ TEST(SmokeFullscreen, F11ShowsTheFrameTwiceAsLargeCentredOnBlackAndF11Restores) 
         << "F11 again did not restore the 640 x 480 window";
     ASSERT_TRUE(Key(*window, "alt+Return"));
     EXPECT_TRUE(Covers(game, *window, 0, 0, 1280, 1024)) << "Alt+Enter did not cover the screen";
+    game.SendDeleteWindow(*window);
+    EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
+}
+
+// Under a window manager F11 asks it for fullscreen: the window gets the state and the whole
+// screen, and the picture stands in its middle, with black bands of equal height above and below.
+TEST(SmokeFullscreen, UnderAWindowManagerF11AsksForFullscreenAndCentresThePicture) {
+    SmokeProcess game;
+    const Openbox wm(game.display());
+    ASSERT_TRUE(wm.Ready()) << "openbox did not start";
+    const std::optional<Window> window = Started(game);
+    ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    ASSERT_TRUE(Showing(game, *window, ScreenStates::STATE_DEMO));
+    ASSERT_TRUE(Key(*window, "F11"));
+    EXPECT_TRUE(game.WaitFor([&] { return HasFullscreenState(game.display(), *window); }))
+        << "the window manager was not asked for fullscreen";
+    ASSERT_TRUE(Covers(game, *window, 0, 0, 1280, 1024)) << "F11 did not cover the screen";
+    std::pair<int, int> bands;
+    EXPECT_TRUE(game.WaitFor([&] {
+        bands = BlackBands(game.display());
+        return bands.first == bands.second && bands.first > 0 && bands.first < 512;
+    })) << "black bands of "
+        << bands.first << " rows above and " << bands.second << " below";
+    RecordProperty("bands", std::to_string(bands.first) + "/" + std::to_string(bands.second));
+    std::system(("import -window root " + std::string(FALKRIM_BINARY_DIR) +
+                 "/smoke_fullscreen_openbox.png >/dev/null 2>&1")
+                    .c_str());
     game.SendDeleteWindow(*window);
     EXPECT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
 }

@@ -34,7 +34,7 @@ int InkInTextArea(Display* display, Window box) {
 TEST(Smoke, BoxTextIsDrawnWithoutAUtf8Locale) {
     SmokeProcess game;
     // No records: the first thing shown is the box telling so.
-    std::filesystem::remove(game.Folder() / "score.dat");
+    game.LoseRecords();
     ASSERT_TRUE(game.Start({"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES"}, {"LC_ALL=C"}))
         << "the executable did not start";
     const std::optional<Window> box = game.FindWindow("Falkrim2");

@@ -15,19 +15,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(Smoke, FirstStartLeavesExactlyTheKeySection) {
+// A true first start (no settings, no records) writes both and tells nothing: no box ever shows.
+TEST(Smoke, FirstStartLeavesExactlyTheKeySectionAndShowsNoBox) {
     SmokeProcess game;
     ASSERT_FALSE(std::filesystem::exists(game.Folder() / "falKRIM.ini"));
-    // A true first start: no records either.
     std::filesystem::remove(game.Folder() / "score.dat");
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
-    // The window shows before start-up creates the program's objects; close once they are made.
+    // The window shows before start-up creates the program's objects; the records are written
+    // last, after the point where a box about them would show.
     const auto settings = game.Folder() / "falKRIM.ini";
-    EXPECT_TRUE(game.WaitFor([&] { return std::filesystem::exists(settings); }));
-    // Then it tells that there are no records yet, and waits for the answer.
-    ASSERT_TRUE(game.CloseBox("Falkrim2")) << "no box about the missing records appeared";
+    EXPECT_TRUE(game.WaitFor([&] { return std::filesystem::exists(game.Folder() / "score.dat"); }));
+    EXPECT_FALSE(game.Shows("Falkrim2")) << "a first start told of missing records";
     game.SendDeleteWindow(*window);
     ASSERT_TRUE(game.WaitExit(10s)) << "the game did not end after the close";
 

@@ -1,5 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP sent to the real executable in the demo, in a game and while a message
-// box waits: each ends it as the window's close button does, with status 0 and its files as they were.
+// box waits: each ends it as the window's close button does, with status 0 and its files as they
+// were; and that button itself while a box waits.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -51,7 +52,7 @@ TEST_P(Signals, EndTheGameAsTheCloseButtonDoes) {
     const auto [number, moment] = GetParam();
     SmokeProcess game;
     // Without records start-up says so in a box and waits for it to be answered.
-    if (moment == Moment::Box) fs::remove(game.Folder() / "score.dat");
+    if (moment == Moment::Box) game.LoseRecords();
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
@@ -91,5 +92,26 @@ INSTANTIATE_TEST_SUITE_P(EachSignalAtEachMoment, Signals,
                          ::testing::Combine(::testing::Values(SIGTERM, SIGINT, SIGHUP),
                                             ::testing::Values(Moment::Demo, Moment::Game, Moment::Box)),
                          Name);
+
+// The window's close button, as a window manager sends it, while the box about the missing records
+// waits: the game ends as a signal ends it, within a second, the box gone and the status 0.
+TEST(SmokeClose, TheCloseButtonEndsTheGameWhileABoxIsOpen) {
+    SmokeProcess game;
+    game.LoseRecords();
+    ASSERT_TRUE(game.Start()) << "the executable did not start";
+    const std::optional<Window> window = game.FindWindow();
+    ASSERT_TRUE(window) << "no window titled falKRIM appeared";
+    ASSERT_TRUE(game.FindWindow("Falkrim2")) << "no box about the missing records appeared";
+    game.SendDeleteWindow(*window);
+    const auto sentAt = std::chrono::steady_clock::now();
+    const std::optional<int> status = game.WaitExit(10s);
+    ASSERT_TRUE(status) << "the game did not end after the close";
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sentAt);
+    RecordProperty("close_to_exit_ms", static_cast<int>(ms.count()));
+    EXPECT_LT(ms.count(), 1000);
+    EXPECT_EQ(*status, 0) << game.ErrorOutput();
+    EXPECT_TRUE(game.WaitFor([&] { return !game.Shows("Falkrim2"); }));
+}
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "DefaultKeyFile.h"
 #include "EmptyRecords.h"
 #include "OrdinaryUser.h"
 
@@ -69,6 +70,11 @@ SmokeProcess::SmokeProcess() {
     if (fs::exists(sounds)) fs::copy_file(sounds, Folder() / "sound.dat");
     WriteEmptyRecords(Folder());
     display_ = OpenDisplay();
+}
+
+void SmokeProcess::LoseRecords() {
+    fs::remove(Folder() / "score.dat");
+    std::ofstream(Folder() / "falKRIM.ini", std::ios::binary) << kDefaultKeyFile;
 }
 
 SmokeProcess::SmokeProcess(const std::filesystem::path& sharedFolder) : dir_(sharedFolder) {
@@ -148,15 +154,20 @@ bool SmokeProcess::Launch(const std::vector<std::string>& unset, const std::vect
     return pid_ > 0;
 }
 
+// A window manager puts each top-level window into a frame of its own, a level or two down.
 std::optional<Window> SmokeProcess::Lookup(const char* title, std::optional<Window> notThis) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
     std::optional<Window> found;
-    if (display_ && XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    const std::function<void(Window, int)> search = [&](Window w, int depth) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return;
         for (unsigned i = 0; i < count && !found; ++i)
             if (Title(children[i]) == title && children[i] != notThis) found = children[i];
+        for (unsigned i = 0; i < count && !found && depth > 0; ++i)
+            search(children[i], depth - 1);
         if (children) XFree(children);
-    }
+    };
+    if (display_) search(DefaultRootWindow(display_), 2);
     return found;
 }
 

@@ -37,6 +37,9 @@ class SmokeProcess {
     // the game's own, an empty file lies over it. Superuser only; the start fails otherwise.
     bool StartWithout(const std::filesystem::path& library);
     const std::filesystem::path& Folder() const { return dir_; }
+    // The folder as where the game ran before and its records went: the default settings file
+    // and no record file, so that start-up tells of the missing records in a box.
+    void LoseRecords();
 
     Display* display() const { return display_; }
     // The top-level window with this title, waited for up to ten seconds.

@@ -29,7 +29,7 @@ std::optional<long> PeakAfterStartUp(const std::string& picSection, bool garbage
         std::ofstream(game.Folder() / "garbage.jpg", std::ios::binary) << head;
         std::filesystem::resize_file(game.Folder() / "garbage.jpg", 150u << 20);
     }
-    std::filesystem::remove(game.Folder() / "score.dat");
+    std::filesystem::remove(game.Folder() / "score.dat"); // the settings file says it ran here before
     if (!game.Start() || !game.FindWindow()) return std::nullopt;
     const std::optional<Window> box = game.FindWindow("Falkrim2");
     if (!box) return std::nullopt;

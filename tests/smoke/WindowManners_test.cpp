@@ -1,11 +1,14 @@
-// The real window on a display without a window manager: its message boxes stand over it, and it
-// carries its icon.
+// The real window on a display without a window manager: its message boxes stand over it and
+// leave nothing of themselves behind, and it carries its icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 // Xlib's macros clash with ordinary names, so it comes last.
 #include "SmokeProcess.h"
@@ -40,7 +43,7 @@ std::pair<long, long> IconSize(Display* display, Window w) {
 
 TEST(SmokeWindow, TheBoxStandsInsideTheWindowWhichHasItsIcon) {
     SmokeProcess game;
-    std::filesystem::remove(game.Folder() / "score.dat");
+    game.LoseRecords();
     ASSERT_TRUE(game.Start()) << "the executable did not start";
     const std::optional<Window> window = game.FindWindow();
     ASSERT_TRUE(window) << "no window titled falKRIM appeared";
@@ -58,6 +61,16 @@ TEST(SmokeWindow, TheBoxStandsInsideTheWindowWhichHasItsIcon) {
         << w.y << " " << w.width << "x" << w.height;
     RecordProperty("box", std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.width) +
                               "x" + std::to_string(b.height));
+    // Nothing is drawn before the records are read, so the window beside and below the box is of
+    // one colour: no copy of the box is left where it first showed.
+    std::this_thread::sleep_for(300ms);
+    const int right = b.x - w.x + b.width, below = b.y - w.y + b.height;
+    std::vector<unsigned long> beside = game.Pixels(*window, right, 0, w.width - right, w.height);
+    const std::vector<unsigned long> under = game.Pixels(*window, 0, below, w.width, w.height - below);
+    beside.insert(beside.end(), under.begin(), under.end());
+    ASSERT_FALSE(beside.empty());
+    EXPECT_EQ(std::count(beside.begin(), beside.end(), beside.front()), static_cast<long>(beside.size()))
+        << "the window shows more than its one colour beside the box";
 
     game.SendDeleteWindow(*box);
     game.SendDeleteWindow(*window);

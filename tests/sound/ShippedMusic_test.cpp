@@ -1,5 +1,6 @@
-// The built-in tunes: what the executable carries, checked as written and as heard through the
-// General MIDI soundfont, rendered offline by FluidSynth as the mixer drives it.
+// The built-in tunes: checked as written (the MIDI made from their ABC) and as the executable carries
+// them, rendered through the General MIDI soundfont when the game was built and decoded as the
+// mixer decodes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,22 +18,28 @@
 #include "TempFolder.h"
 #include "base/G_Basic.h"
 #include "host/EmbeddedAssets.h"
-#include "host/SdlMedia.h"
-#include "host/TuneSynth.h"
 #include "host/VirtualHost.h"
 #include "lib/MidiFile.h"
+#include "lib/VorbisTune.h"
 #include "sound/SoundArchive.h"
 #include "sound/clsBGM.h"
 
 namespace {
 
 constexpr int kPercussion = 9;
+// The voices the build's renderer gives FluidSynth.
+constexpr int kPolyphony = 128;
+
+// Where the build left a slot's MIDI file.
+std::string MidiPath(int slot) {
+    const std::string tune = clsBGM::BuiltInTune(slot);
+    return FALKRIM_BINARY_DIR "/music/" + tune.substr(0, tune.find('.')) + ".mid";
+}
 
 MidiFile Tune(int slot) {
-    const auto bytes = EmbeddedAssets::Find(clsBGM::BuiltInTune(slot));
-    EXPECT_FALSE(bytes.empty()) << clsBGM::BuiltInTune(slot);
+    const std::vector<uint8_t> bytes = MediaFiles::Read(MidiPath(slot));
     std::optional<MidiFile> midi = MidiFile::Read(bytes);
-    EXPECT_TRUE(midi) << clsBGM::BuiltInTune(slot);
+    EXPECT_TRUE(midi) << MidiPath(slot);
     return midi ? *midi : MidiFile{};
 }
 
@@ -42,7 +49,7 @@ struct Sound {
     int channels = 0;
     std::vector<int16_t> samples;
 
-    double Seconds() const { return samples.size() / static_cast<double>(channels * rate); }
+    double Seconds() const { return static_cast<double>(samples.size()) / (channels * rate); }
     // Root mean square, in dB below full scale, of the stretch from..to seconds.
     double RmsDb(double from, double to) const {
         const size_t a = std::min(samples.size(), static_cast<size_t>(from * rate) * channels);
@@ -88,23 +95,67 @@ Sound ReadWave(const std::vector<uint8_t>& d) {
     return s;
 }
 
-// As the game's tune synthesizer plays it: the gain SDL_mixer hands FluidSynth at full music volume
-// (FluidSynth's own default is 0.2), and the synthesizer's polyphony unless another is given.
-Sound Render(const TempFolder& dir, int slot, int passes, int polyphony = TuneSynth::POLYPHONY) {
-    const std::string name = clsBGM::BuiltInTune(slot);
-    const auto bytes = EmbeddedAssets::Find(name);
-    MediaFiles::Write(dir.File(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    std::string command =
+// FluidSynth's offline rendering of a tune's MIDI file, as the build's renderer sets it up.
+Sound Render(const TempFolder& dir, int slot, int polyphony) {
+    const std::string wave = dir.File("tune.wav");
+    const std::string command =
         "fluidsynth -n -i -q -g 1.2 -r 44100 -o synth.polyphony=" + std::to_string(polyphony) + " -F \"" +
-        dir.File(name + ".wav") + "\" " + SdlMedia::SOUNDFONT;
-    for (int i = 0; i < passes; ++i)
-        command += " \"" + dir.File(name) + "\"";
+        wave + "\" " FALKRIM_SOUNDFONT " \"" + MidiPath(slot) + "\"";
     EXPECT_EQ(std::system((command + " > /dev/null 2>&1").c_str()), 0) << command;
-    // Read at once: the two passes make tens of megabytes.
-    std::ifstream in(dir.File(name + ".wav"), std::ios::binary);
-    std::vector<uint8_t> wave(std::filesystem::file_size(dir.File(name + ".wav")));
-    in.read(reinterpret_cast<char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
-    return ReadWave(wave);
+    return ReadWave(MediaFiles::Read(wave));
+}
+
+// A slot's tune as the executable carries it, decoded.
+VorbisTune Carried(int slot) {
+    std::optional<VorbisTune> tune = VorbisTune::Decode(EmbeddedAssets::Find(clsBGM::BuiltInTune(slot)));
+    EXPECT_TRUE(tune) << clsBGM::BuiltInTune(slot);
+    return tune ? *tune : VorbisTune{};
+}
+
+// The first 25 ms after a loop's join as a continuous performance sounds them, from FluidSynth's
+// own rendering of the MIDI file (which goes on ringing past the pass): the pass's start with what
+// still rings from the pass laid over it, or, with ringing false, without it, as a loop that cut
+// the ringing off would sound. (Before the join both are the pass's end itself.)
+std::vector<int16_t> PerformedJoin(const Sound& rendered, size_t pass, bool ringing) {
+    const size_t side = static_cast<size_t>(rendered.rate / 40) * 2;
+    std::vector<int16_t> join;
+    for (size_t i = 0; i < side; ++i)
+        join.push_back(static_cast<int16_t>(
+            std::clamp(rendered.samples[i] + (ringing ? rendered.samples[pass * 2 + i] : 0), -32768, 32767)));
+    return join;
+}
+
+// The same 25 ms as the loop plays them.
+std::vector<int16_t> PlayedJoin(const VorbisTune& tune) {
+    const size_t side = static_cast<size_t>(tune.rate / 40) * 2;
+    const auto start = tune.samples.begin() + static_cast<long>(tune.loopStart * 2);
+    return {start, start + static_cast<long>(side)};
+}
+
+// How far one sound is from another, in dB of the difference's energy against the other's.
+double DistanceDb(const std::vector<int16_t>& sound, const std::vector<int16_t>& from) {
+    double error = 0, energy = 0;
+    for (size_t i = 0; i < from.size() && i < sound.size(); ++i) {
+        error += std::pow(static_cast<double>(sound[i]) - from[i], 2);
+        energy += std::pow(static_cast<double>(from[i]), 2);
+    }
+    return 10 * std::log10(std::max(error, 1.0) / std::max(energy, 1.0));
+}
+
+// Within Vorbis's own noise at the quality the build uses.
+constexpr double kCodecNoiseDb = -20;
+
+// The heard sound of a loop played past its end: the last second before the loop's end, then the
+// first second of the loop again.
+std::vector<int16_t> AcrossTheJoin(const VorbisTune& tune) {
+    const size_t second = static_cast<size_t>(tune.rate * tune.channels);
+    const size_t start = static_cast<size_t>(tune.loopStart * tune.channels);
+    const size_t end = static_cast<size_t>((tune.loopStart + tune.loopLength) * tune.channels);
+    std::vector<int16_t> heard(tune.samples.begin() + static_cast<long>(end - second),
+                               tune.samples.begin() + static_cast<long>(end));
+    heard.insert(heard.end(), tune.samples.begin() + static_cast<long>(start),
+                 tune.samples.begin() + static_cast<long>(start + second));
+    return heard;
 }
 
 // As written: four parts, lengths, tempos rising from the calm title through A to G, and each
@@ -149,9 +200,10 @@ TEST(ShippedMusic, EightTunesEachOfItsOwn) {
     EXPECT_EQ(melodies.size(), 8u);
 }
 
-// As heard: each tune sounds, does not clip, sits within 3 dB of the others and well below the
-// quietest sound effect, and runs from its last bar into its first without a silent gap.
-TEST(ShippedMusic, RenderedTunesAreLevelAndLoopWithoutAGap) {
+// As carried: each tune loops over exactly one pass of its form, sounds, does not clip, sits within
+// 3 dB of the others and well below the quietest sound effect, and goes on from its last sample into
+// its loop's first without a seam: no change of level, no step.
+TEST(ShippedMusic, CarriedTunesAreLevelAndLoopWithoutASeam) {
     const TempFolder dir;
     VirtualHost host{dir.Path()};
     const G_Basic::HostScope hostScope{host};
@@ -169,30 +221,84 @@ TEST(ShippedMusic, RenderedTunesAreLevelAndLoopWithoutAGap) {
     std::vector<double> loudness;
     for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) {
         SCOPED_TRACE(clsBGM::BuiltInTune(slot));
-        const double length = Tune(slot).Length();
-        const Sound twice = Render(dir, slot, 2);
-        ASSERT_EQ(twice.channels, 2);
-        ASSERT_GE(twice.Seconds(), 2 * length);
-        const double rms = twice.RmsDb(0, length);
+        const VorbisTune tune = Carried(slot);
+        ASSERT_EQ(tune.channels, 2);
+        ASSERT_EQ(tune.rate, 44100);
+        // The whole file is the loop, and the loop is the form: it ends where the MIDI file does, to
+        // the millisecond of FluidSynth's player and the 64 frames by which its synthesizer moves on.
+        EXPECT_EQ(tune.loopStart, 0);
+        EXPECT_EQ(tune.loopLength, tune.Frames());
+        EXPECT_NEAR(static_cast<double>(tune.loopLength) / tune.rate, Tune(slot).Length(),
+                    0.001 + 64.0 / tune.rate);
+        const Sound sound{tune.rate, tune.channels, tune.samples};
+        const double rms = sound.RmsDb(0, sound.Seconds());
         loudness.push_back(rms);
-        EXPECT_GT(rms, -40.0);                                     // not silent
-        EXPECT_LT(twice.Peak(), std::pow(10.0, -3.0 / 20));        // 3 dB of headroom: no clipping
-        EXPECT_LT(rms, quietestEffect - 8.0);                      // every effect is heard over it
-        for (double t = length - 0.5; t < length + 0.5; t += 0.05) // the join
-            EXPECT_GT(twice.RmsDb(t, t + 0.05), rms - 20.0) << "at " << t << " s";
+        EXPECT_GT(rms, -40.0);                              // not silent
+        EXPECT_LT(sound.Peak(), std::pow(10.0, -3.0 / 20)); // 3 dB of headroom: no clipping
+        EXPECT_LT(rms, quietestEffect - 8.0);               // every effect is heard over it
+        // The join sounds as the tune played on would: the last notes ring on into the first bar.
+        const Sound rendered = Render(dir, slot, kPolyphony);
+        ASSERT_GT(rendered.samples.size(), static_cast<size_t>(tune.loopLength + tune.rate) * 2);
+        const double distance =
+            DistanceDb(PlayedJoin(tune), PerformedJoin(rendered, static_cast<size_t>(tune.loopLength), true));
+        EXPECT_LT(distance, kCodecNoiseDb) << "the join is " << distance << " dB from the performed one";
+        const std::vector<int16_t> across = AcrossTheJoin(tune);
+        const Sound joined{tune.rate, 2, across};
+        for (double t = 0.5; t < 1.5; t += 0.05) // no silent gap near the join
+            EXPECT_GT(joined.RmsDb(t, t + 0.05), rms - 20.0) << "at " << t - 1 << " s from the join";
     }
     const auto [quietest, loudest] = std::minmax_element(loudness.begin(), loudness.end());
     EXPECT_LE(*loudest - *quietest, 3.0);
 }
 
-// The tune synthesizer's smaller polyphony cuts no note short: every tune sounds exactly as with
-// FluidSynth's default number of voices.
-TEST(ShippedMusic, NoNoteIsCutShortByTheTuneSynthesizersPolyphony) {
+// The join test tells a seam: a loop that cuts the ringing of the last notes off, jumps into a
+// bar or starts silent is caught.
+TEST(ShippedMusic, TheJoinTestCatchesASeam) {
+    const TempFolder dir;
+    const int slot = 2; // tune B, whose last notes ring on loudest against its first bar
+    const VorbisTune tune = Carried(slot);
+    ASSERT_GT(tune.Frames(), 10 * tune.rate);
+    const Sound rendered = Render(dir, slot, kPolyphony);
+    const size_t pass = static_cast<size_t>(tune.loopLength);
+    ASSERT_GT(rendered.samples.size(), (pass + static_cast<size_t>(tune.rate)) * 2);
+    const std::vector<int16_t> performed = PerformedJoin(rendered, pass, true);
+    EXPECT_GT(DistanceDb(PerformedJoin(rendered, pass, false), performed), kCodecNoiseDb)
+        << "the ringing cut off";
+    VorbisTune intoABar = tune;
+    intoABar.loopStart = tune.rate * 2 + tune.rate / 3;
+    intoABar.loopLength = tune.Frames() - intoABar.loopStart;
+    EXPECT_GT(DistanceDb(PlayedJoin(intoABar), performed), kCodecNoiseDb) << "a jump into a bar";
+    VorbisTune silentStart = tune;
+    std::fill(silentStart.samples.begin(), silentStart.samples.begin() + tune.rate, 0);
+    EXPECT_GT(DistanceDb(PlayedJoin(silentStart), performed), kCodecNoiseDb) << "a silent start";
+}
+
+// The build's renderer makes the same bytes from the same MIDI file, every time: twice here, and as
+// the executable carries them.
+TEST(ShippedMusic, RenderingAgainGivesTheSameBytes) {
+    const TempFolder dir;
+    const int slot = 2;
+    std::vector<std::vector<uint8_t>> renders;
+    for (const char* name : {"first.ogg", "second.ogg"}) {
+        const std::string command = std::string(FALKRIM_RENDER_TUNE " " FALKRIM_SOUNDFONT " \"") +
+                                    MidiPath(slot) + "\" \"" + dir.File(name) + "\" " FALKRIM_TUNE_QUALITY;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        renders.push_back(MediaFiles::Read(dir.File(name)));
+    }
+    const auto carried = EmbeddedAssets::Find(clsBGM::BuiltInTune(slot));
+    ASSERT_GT(renders[0].size(), 100000u);
+    EXPECT_TRUE(renders[0] == renders[1]);
+    EXPECT_TRUE(std::equal(renders[0].begin(), renders[0].end(), carried.begin(), carried.end()));
+}
+
+// The renderer's polyphony cuts no note short: every tune sounds exactly as with FluidSynth's
+// default number of voices.
+TEST(ShippedMusic, NoNoteIsCutShortByTheRenderersPolyphony) {
     const TempFolder dir;
     for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) {
         SCOPED_TRACE(clsBGM::BuiltInTune(slot));
-        const Sound fewer = Render(dir, slot, 1);
-        const Sound many = Render(dir, slot, 1, 256);
+        const Sound fewer = Render(dir, slot, kPolyphony);
+        const Sound many = Render(dir, slot, 256);
         ASSERT_FALSE(fewer.samples.empty());
         EXPECT_TRUE(fewer.samples == many.samples);
     }

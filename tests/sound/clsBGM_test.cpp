@@ -271,7 +271,7 @@ TEST_F(clsBGMTest, EmptySlotsPlayTheirBuiltInTunes) {
     Ini("TypeB=.\\music\\b.ogg\r\nTypeC=.\\music\\none.wav\r\n", true);
     clsBGM bgm(folder);
     ASSERT_EQ(host.Boxes().size(), 1u); // the missing file alone
-    EXPECT_EQ(Sent()[0], "Open \"title.mid\" type builtin alias FALKRIM00");
+    EXPECT_EQ(Sent()[0], "Open \"title.ogg\" type builtin alias FALKRIM00");
     for (int slot = 0; slot < clsBGM::MUSIC_SLOTS; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(bgm.BuiltIn(slot), slot != 2 && slot != 3);
@@ -281,9 +281,9 @@ TEST_F(clsBGMTest, EmptySlotsPlayTheirBuiltInTunes) {
 
     bgm.PlayBGM(1, false);
     EXPECT_EQ(Sent().back(), "Play FALKRIM01 from 0 repeat");
-    EXPECT_EQ(host.Media().PlayingPath(), "a.mid");
+    EXPECT_EQ(host.Media().PlayingPath(), "a.ogg");
     host.Media().EndTrack(); // a repeating tune never runs out
-    EXPECT_EQ(host.Media().PlayingPath(), "a.mid");
+    EXPECT_EQ(host.Media().PlayingPath(), "a.ogg");
     bgm.PlayBGM(2, true);
     EXPECT_EQ(Sent().back(), "Play FALKRIM02 from 0 notify");
     bgm.PlayBGM(3, true);
@@ -295,7 +295,7 @@ TEST_F(clsBGMTest, EmptySlotsPlayTheirBuiltInTunes) {
         cycle.push_back(host.Media().PlayingPath());
         host.Media().EndTrack();
     }
-    EXPECT_EQ(cycle, (std::vector<std::string>{"d.mid", "e.mid", "f.mid"}));
+    EXPECT_EQ(cycle, (std::vector<std::string>{"d.ogg", "e.ogg", "f.ogg"}));
     EXPECT_EQ(Sent().back(), "Play FALKRIM06 from 0 notify");
 
     // Only the named file is written back; the built-in tunes stay implicit.
