@@ -45,7 +45,12 @@ TEST_F(NetworkBattleTest, RowsCrossOnceAndTheirTopOutIsOurWin) {
         Fill(0, 1, 4, 10);
         PlaceUprightI(0, 10);
     });
-    host.CallAt(S + 5, [&] { theirs.SendRows(2); });
+    // Rows go only after the clear that earns them is shown: three lines there earn two rows.
+    host.CallAt(S + 5, [&] {
+        theirs.ShowOurs({}, BattleMessage::Piece{2, 1, 4, 18, 5}, BattleMessage::Panel{0, 0, 3},
+                        host.TimeGetTime(), true);
+        theirs.SendRows(2);
+    });
     host.KeyPressAt(S + 10, Keys::P1_FALL);
     BattleMessage::Well shown;
     shown.cells[0] = 3;
@@ -91,13 +96,8 @@ TEST_F(NetworkBattleTest, RowsCrossOnceAndTheirTopOutIsOurWin) {
               << links[1]->Counts().bytesSent / seconds << "\n";
 }
 
-// Esc pauses nothing here: the other computer's game goes on.
 TEST_F(NetworkBattleTest, OurTopOutIsAgreedAndTheirWin) {
-    host.KeyPressAt(S + 50, Keys::ESC);
-    host.CallAt(S + 100, [&] {
-        EXPECT_FALSE(player->Clock(0).Paused);
-        ReadyToTopOut(0);
-    });
+    host.CallAt(S + 100, [&] { ReadyToTopOut(0); });
     host.KeyPressAt(S + 110, Keys::P1_FALL);
     host.CallAt(S + 2500, [&] {
         EXPECT_EQ(player->GameResult(), clsPlayer::RESULT_WIN_2P);
@@ -110,12 +110,32 @@ TEST_F(NetworkBattleTest, OurTopOutIsAgreedAndTheirWin) {
     EXPECT_EQ(Score().WinNum2P(1), 1);
 }
 
+// Esc pauses nothing here, since the other computer's game would go on: it leaves the battle for
+// the battle's setup at once, nobody's win counted, and the other side learns of it.
+TEST_F(NetworkBattleTest, EscLeavesTheBattleAndTheOtherSideLearnsOfIt) {
+    host.KeyPressAt(S + 50, Keys::ESC);
+    ASSERT_TRUE(Play());
+    EXPECT_LE(host.TimeGetTime() - (S + 50), 1000);
+    EXPECT_FALSE(player->Clock(0).Paused);
+    EXPECT_EQ(G_Basic::ScreenState(), clsPlayer::STATE_SETUP_2P);
+    EXPECT_EQ(Score().WinNum2P(0) + Score().WinNum2P(1), 0);
+    // The other side's updates run as the virtual clock passes.
+    for (int32_t n = 0; n < 600 && theirs.State() != BattleSession::Phase::Closed; ++n) {
+        host.Sleep(5);
+        theirs.Update(host.TimeGetTime());
+    }
+    EXPECT_EQ(theirs.Why(), BattleSession::Trouble::PeerLeft);
+}
+
 // Seven tetras there before a landing here owe more rows than the well holds: it fills to the top,
 // as at one keyboard, and the next piece has no room, which is their win.
 TEST_F(NetworkBattleTest, MoreRowsThanTheWellHoldsFillItAndAreTheirWin) {
     host.CallAt(S + 5, [&] {
-        for (int n = 0; n < 7; ++n)
+        for (int n = 1; n <= 7; ++n) {
+            theirs.ShowOurs({}, BattleMessage::Piece{2, 1, 4, 18, 5}, BattleMessage::Panel{0, 0, 4 * n},
+                            host.TimeGetTime(), true);
             theirs.SendRows(4);
+        }
     });
     host.KeyPressAt(S + 500, Keys::P1_FALL);
     host.CallAt(S + 2500, [&] {

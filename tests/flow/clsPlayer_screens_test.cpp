@@ -261,7 +261,8 @@ MissionTally ClearMission(int32_t skipAfterMs) {
 TEST(Screens, MissionTallyCountsTheDropPointsUpAndEnterCutsItShort) {
     const MissionTally whole = ClearMission(0);
     EXPECT_GE(whole.drops, 500);
-    EXPECT_GE(whole.tallyMs, 5 * 800 + whole.drops);
+    // Each screen is seen at the next poll, so either end may be late by one.
+    EXPECT_GE(whole.tallyMs, 5 * 800 + whole.drops - ProgramRun::kPollMs);
     EXPECT_LE(whole.tallyMs, 5 * 800 + whole.drops + 20);
 
     const MissionTally cut = ClearMission(5 * 800 + 500);

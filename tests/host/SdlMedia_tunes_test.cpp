@@ -95,11 +95,14 @@ std::vector<int16_t> Heard(const std::function<std::function<void()>()>& run, do
     const DiskAudio disk;
     const std::function<void()> stop = run();
     const size_t wanted = static_cast<size_t>(seconds * kRate) * 2;
-    std::vector<int16_t> heard;
+    // Only what was added since the last look is read: the driver writes far faster than real time.
+    std::vector<int16_t> all, heard;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (heard.size() < wanted && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        heard = FromFirstSound(disk.From(0), seconds);
+        const std::vector<int16_t> added = disk.From(all.size() * 2);
+        all.insert(all.end(), added.begin(), added.end());
+        heard = FromFirstSound(all, seconds);
     }
     stop();
     return heard;

@@ -58,7 +58,6 @@ TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
          "P0_ENTER=13\nP0_ESC=27\nP2_LEFT=37\nP2_RIGHT=39\nP2_UP=38\nP2_DOWN=40\nP2_LTURN=188\nP2_RTURN="
          "190\n",
          custom, false, ""},
-        {"no KEY section", "[BGM]\nTitle=a.mid\n", Map{}, false, ""},
         {"value above 255", "[KEY]\nP1_UP=256\n", defaults, true, "[KEY]\nP1_UP=71\n"},
         {"negative value", "[KEY]\nP2_FALL=-1\n", defaults, true, "[KEY]\nP2_FALL=76\n"},
     };
@@ -76,6 +75,19 @@ TEST_F(KeyCtrlTest, CreationFromAnExistingFile) {
             EXPECT_EQ(after.size(), std::string(kDefaultKeyFile).size()) << c.name;
         }
     }
+}
+
+// A file written by hand before the first start, without keys: the default keys, written beside
+// what the file holds.
+TEST_F(KeyCtrlTest, AFileWithoutKeysGetsTheDefaultKeys) {
+    dir.Write("falKRIM.ini", "[UI]\nLanguage=en\n");
+    K keys;
+    EXPECT_EQ(keys.KeyMap(), K::DEFAULT_KEYMAP);
+    EXPECT_TRUE(keys.IsEnableKeyMap());
+    const std::string after = dir.Read("falKRIM.ini");
+    EXPECT_NE(after.find("Language=en"), std::string::npos) << after;
+    EXPECT_EQ(K().KeyMap(), K::DEFAULT_KEYMAP);
+    EXPECT_EQ(dir.Read("falKRIM.ini"), after);
 }
 
 // The default keys work also where the settings file cannot be made: the program folder is
@@ -106,15 +118,11 @@ TEST_F(KeyCtrlTest, ASettingsPathThatIsNoFileKeepsTheDefaultKeys) {
     }
 }
 
-// A settings file far too large is not read: its keys read as empty, as from a file that
-// cannot be read, and it is not rewritten.
+// A settings file far too large is not read: the game plays with the default keys, as where
+// no file can be made, and leaves the file as it is.
 TEST_F(KeyCtrlTest, AHugeSettingsFileIsLeftAloneQuickly) {
     const OddFile huge(dir.File("falKRIM.ini"), OddFile::Kind::Huge);
-    EXPECT_LT(MillisecondsOf([] {
-                  K keys;
-                  EXPECT_EQ(keys.KeyMap(), Map{});
-              }),
-              500);
+    EXPECT_LT(MillisecondsOf([] { EXPECT_TRUE(PlaysWithTheDefaultKeys()); }), 500);
     EXPECT_EQ(std::filesystem::file_size(dir.File("falKRIM.ini")), uintmax_t{4} << 30);
 }
 

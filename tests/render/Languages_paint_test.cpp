@@ -94,7 +94,7 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
           {245, 190, 195, 14},
           {245, 260, 195, 14},
           {245, 330, 195, 14},
-          {390, 470, 250, 10}}},
+          {390, 466, 250, 14}}},
         {"setup_a",
          [&] {
              field.PaintSelectBase1P();
