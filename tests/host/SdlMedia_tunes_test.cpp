@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -53,12 +52,15 @@ class ScopedEnv {
 class DiskAudio {
   public:
     // The 16-bit samples written from that byte on.
+    // Read in one piece: the driver writes hundreds of megabytes a second.
     std::vector<int16_t> From(uintmax_t byte) const {
+        const uintmax_t size = Size();
+        if (size <= byte) return {};
         std::ifstream in(file_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(byte));
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        std::vector<int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        std::vector<int16_t> samples(static_cast<size_t>((size - byte) / 2));
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+        samples.resize(static_cast<size_t>(in.gcount()) / 2);
         return samples;
     }
     uintmax_t Size() const {
