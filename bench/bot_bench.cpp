@@ -3,6 +3,7 @@
 // BOT_SEEDS, BOT_MARATHON_CAP, BOT_ALONE_CAP and BOT_BATTLES make a shorter run.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -45,7 +46,18 @@ struct VirtualGame {
     clsScore& Score() { return *player->Score(); }
 };
 
+// The blocks of a well, without its falling piece.
+int32_t Blocks(const clsField& field, int32_t pIdx) {
+    const BotWell well = BotWell::FromMap(field.Maps(pIdx), field.Players(pIdx));
+    int32_t blocks = 0;
+    for (int32_t r = 0; r < BotWell::ROWS; ++r)
+        blocks += std::popcount(well.Row(r));
+    return blocks;
+}
+
 // Passes the computer's keys on and ends the game once its lines reach the cap; counts pieces.
+// Out of a battle the lines are counted from the well, as the score's count stops at 9,999: each
+// piece brings four blocks and each cleared line takes a well's width of them.
 struct Capped : KeySource {
     ComputerKeys& inner;
     const clsScore& score;
@@ -53,16 +65,21 @@ struct Capped : KeySource {
     int32_t pIdx;
     int32_t cap;
     int32_t pieces = 0;
+    int32_t lines = 0;
     int32_t seq = -1;
-    Capped(ComputerKeys& keys, const clsScore& s, const clsField& f, int32_t p, int32_t lines)
-        : inner(keys), score(s), field(f), pIdx(p), cap(lines) {}
+    int32_t blocks = 0;
+    Capped(ComputerKeys& keys, const clsScore& s, const clsField& f, int32_t p, int32_t limit)
+        : inner(keys), score(s), field(f), pIdx(p), cap(limit) {}
     Held Read(int32_t now) override {
+        const bool battle = field.PlayMode() == clsField::PLAYMODE_2PLAY;
         if (field.Players(pIdx).SeqPos != seq) {
+            const int32_t count = Blocks(field, pIdx);
+            if (seq >= 0) lines += (blocks + 4 - count) / field.Maps(pIdx).FWidth();
+            blocks = count;
             seq = field.Players(pIdx).SeqPos;
             ++pieces;
         }
-        const bool battle = field.PlayMode() == clsField::PLAYMODE_2PLAY;
-        if ((battle ? score.LineCls2P(pIdx) : score.LineCount()) >= cap)
+        if ((battle ? score.LineCls2P(pIdx) : lines) >= cap)
             G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
         return inner.Read(now);
     }
@@ -86,7 +103,9 @@ void BM_Marathon(benchmark::State& state) {
             G_Basic::Seed(static_cast<uint32_t>(seed));
             game.player->Loop().Run(
                 GameSetup{.GameType = GameSetup::GAME_TYPE_A, .Mode = 0, .Level = {0, 0}});
-            const int32_t lines = game.Score().LineCount();
+            const int32_t lines = keys.lines;
+            if (game.Score().LineCount() < clsScore::kMaxLines && game.Score().LineCount() != lines)
+                return state.SkipWithError("the lines counted from the well are not the score's");
             toppedOut += lines < cap;
             total += lines;
             std::printf("marathon seed %d: %d lines, level %d%s\n", seed, lines, game.Score().ScoreLV(0),
