@@ -1,5 +1,6 @@
-// The computer player: a marathon at every level, placement alone, the ladder of strengths, and
-// the time one plan takes. Games run in virtual time from fixed seeds and print each figure.
+// The computer player: a marathon at every level, placement alone, the ladder of strengths, the
+// real-window test's battle with every pass on time, and the time one plan takes. Games run in
+// virtual time from fixed seeds and print each figure.
 // BOT_SEEDS, BOT_MARATHON_CAP, BOT_ALONE_CAP and BOT_BATTLES make a shorter run.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "rules/BotPlanner.h"
 #include "rules/BotWell.h"
 #include "rules/ComputerKeys.h"
+#include "rules/HostPassClock.h"
 #include "rules/PlayLoop.h"
 #include "rules/clsField.h"
 #include "rules/clsMap.h"
@@ -173,6 +175,57 @@ void BM_Ladder(benchmark::State& state) {
     }
 }
 
+// The first player of the real-window battle, touching nothing.
+struct Untouched : KeySource {
+    Held Read(int32_t) override { return {}; }
+    int32_t NextChange(int32_t) override { return INT32_MAX; }
+    void LockAll(bool) override {}
+    void LockDown() override {}
+    void LockFall() override {}
+    void Reset() override {}
+};
+
+// The host's passes, noting when play began and when the last pass came.
+struct NotedClock : PassClock {
+    HostPassClock host;
+    int32_t begun = 0;
+    int32_t last = 0;
+    int32_t Begin(int32_t wait) override { return begun = last = host.Begin(wait); }
+    int32_t NextPass(int32_t due) override { return last = host.NextPass(due); }
+    void Paused(int32_t ms) override { host.Paused(ms); }
+};
+
+// The real-window test's battle with every pass on time: level 0 on both sides, the default goal
+// of 50 lines, strength 9 as player 2 and player 1 touching nothing. Reports the game's time from
+// the start of play to the deciding pass, and the computer's lines (fewer than the goal when its
+// rows topped player 1 out first).
+void BM_VersusUntouched(benchmark::State& state) {
+    const int32_t seeds = Setting("BOT_SEEDS", 20);
+    for (auto _ : state) {
+        int32_t computerWins = 0, longest = 0;
+        for (int32_t seed = 1; seed <= seeds; ++seed) {
+            VirtualGame game;
+            Untouched idle;
+            ComputerKeys bot(game.Field(), game.Score(), 1, 9, static_cast<uint32_t>(seed));
+            NotedClock clock;
+            game.player->Loop().KeysFrom(0, idle);
+            game.player->Loop().KeysFrom(1, bot);
+            game.player->Loop().ClockFrom(&clock);
+            G_Basic::Seed(static_cast<uint32_t>(seed));
+            game.player->Loop().Run(GameSetup{.GameType = GameSetup::GAME_2P, .Level = {0, 0}, .Line = 1});
+            const bool won = game.player->Loop().GameResult() == PlayLoop::RESULT_WIN_2P;
+            computerWins += won;
+            longest = std::max(longest, clock.last - clock.begun);
+            std::printf("untouched seed %d: %s after %.1f s, lines %d to %d\n", seed,
+                        won ? "the computer won" : "player 1 won", (clock.last - clock.begun) / 1000.0,
+                        game.Score().LineCls2P(0), game.Score().LineCls2P(1));
+            std::fflush(stdout);
+        }
+        state.counters["computer_wins"] = computerWins;
+        state.counters["longest_s"] = longest / 1000.0;
+    }
+}
+
 // One plan at strength 9 (every reachable place, each with the NEXT piece's best drop) in the
 // middle of a game at the top speed.
 void BM_PlanOnePiece(benchmark::State& state) {
@@ -200,6 +253,7 @@ void BM_PlanOnePiece(benchmark::State& state) {
 BENCHMARK(BM_PlanOnePiece)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlacementAlone)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Ladder)->DenseRange(2, 9)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VersusUntouched)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Marathon)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
