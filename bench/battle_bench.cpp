@@ -141,6 +141,9 @@ void BM_ComputerBattle(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::seconds(kComputerSeconds));
         cpu = ProcessorSeconds(game.Pid()) - before;
         SmokeProcess::Shot(*window, "bench_computer_battle");
+        // A battle the computer's rows decided early would leave the rest of the minute idle.
+        if (game.Screen(*window) != ScreenStates::STATE_GAME_RUN)
+            return state.SkipWithError("the battle ended within the minute");
     }
     state.counters["cpu_s"] = cpu;
     if (g_localSeconds > 0) state.counters["x_local"] = cpu / (g_localSeconds * kComputerSeconds / kSeconds);

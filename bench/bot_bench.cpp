@@ -1,8 +1,10 @@
-// The computer player: a marathon at every level, placement alone, the ladder of strengths, and
-// the time one plan takes. Games run in virtual time from fixed seeds and print each figure.
+// The computer player: a marathon at every level, placement alone, the ladder of strengths, the
+// real-window test's battle with every pass on time, and the time one plan takes. Games run in
+// virtual time from fixed seeds and print each figure.
 // BOT_SEEDS, BOT_MARATHON_CAP, BOT_ALONE_CAP and BOT_BATTLES make a shorter run.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "rules/BotPlanner.h"
 #include "rules/BotWell.h"
 #include "rules/ComputerKeys.h"
+#include "rules/HostPassClock.h"
 #include "rules/PlayLoop.h"
 #include "rules/clsField.h"
 #include "rules/clsMap.h"
@@ -45,7 +48,18 @@ struct VirtualGame {
     clsScore& Score() { return *player->Score(); }
 };
 
+// The blocks of a well, without its falling piece.
+int32_t Blocks(const clsField& field, int32_t pIdx) {
+    const BotWell well = BotWell::FromMap(field.Maps(pIdx), field.Players(pIdx));
+    int32_t blocks = 0;
+    for (int32_t r = 0; r < BotWell::ROWS; ++r)
+        blocks += std::popcount(well.Row(r));
+    return blocks;
+}
+
 // Passes the computer's keys on and ends the game once its lines reach the cap; counts pieces.
+// Out of a battle the lines are counted from the well, as the score's count stops at 9,999: each
+// piece brings four blocks and each cleared line takes a well's width of them.
 struct Capped : KeySource {
     ComputerKeys& inner;
     const clsScore& score;
@@ -53,16 +67,21 @@ struct Capped : KeySource {
     int32_t pIdx;
     int32_t cap;
     int32_t pieces = 0;
+    int32_t lines = 0;
     int32_t seq = -1;
-    Capped(ComputerKeys& keys, const clsScore& s, const clsField& f, int32_t p, int32_t lines)
-        : inner(keys), score(s), field(f), pIdx(p), cap(lines) {}
+    int32_t blocks = 0;
+    Capped(ComputerKeys& keys, const clsScore& s, const clsField& f, int32_t p, int32_t limit)
+        : inner(keys), score(s), field(f), pIdx(p), cap(limit) {}
     Held Read(int32_t now) override {
+        const bool battle = field.PlayMode() == clsField::PLAYMODE_2PLAY;
         if (field.Players(pIdx).SeqPos != seq) {
+            const int32_t count = Blocks(field, pIdx);
+            if (seq >= 0) lines += (blocks + 4 - count) / field.Maps(pIdx).FWidth();
+            blocks = count;
             seq = field.Players(pIdx).SeqPos;
             ++pieces;
         }
-        const bool battle = field.PlayMode() == clsField::PLAYMODE_2PLAY;
-        if ((battle ? score.LineCls2P(pIdx) : score.LineCount()) >= cap)
+        if ((battle ? score.LineCls2P(pIdx) : lines) >= cap)
             G_Basic::SetScreenState(ScreenStates::STATE_GAME_END);
         return inner.Read(now);
     }
@@ -86,7 +105,9 @@ void BM_Marathon(benchmark::State& state) {
             G_Basic::Seed(static_cast<uint32_t>(seed));
             game.player->Loop().Run(
                 GameSetup{.GameType = GameSetup::GAME_TYPE_A, .Mode = 0, .Level = {0, 0}});
-            const int32_t lines = game.Score().LineCount();
+            const int32_t lines = keys.lines;
+            if (game.Score().LineCount() < clsScore::kMaxLines && game.Score().LineCount() != lines)
+                return state.SkipWithError("the lines counted from the well are not the score's");
             toppedOut += lines < cap;
             total += lines;
             std::printf("marathon seed %d: %d lines, level %d%s\n", seed, lines, game.Score().ScoreLV(0),
@@ -154,6 +175,57 @@ void BM_Ladder(benchmark::State& state) {
     }
 }
 
+// The first player of the real-window battle, touching nothing.
+struct Untouched : KeySource {
+    Held Read(int32_t) override { return {}; }
+    int32_t NextChange(int32_t) override { return INT32_MAX; }
+    void LockAll(bool) override {}
+    void LockDown() override {}
+    void LockFall() override {}
+    void Reset() override {}
+};
+
+// The host's passes, noting when play began and when the last pass came.
+struct NotedClock : PassClock {
+    HostPassClock host;
+    int32_t begun = 0;
+    int32_t last = 0;
+    int32_t Begin(int32_t wait) override { return begun = last = host.Begin(wait); }
+    int32_t NextPass(int32_t due) override { return last = host.NextPass(due); }
+    void Paused(int32_t ms) override { host.Paused(ms); }
+};
+
+// The real-window test's battle with every pass on time: level 0 on both sides, the default goal
+// of 50 lines, strength 9 as player 2 and player 1 touching nothing. Reports the game's time from
+// the start of play to the deciding pass, and the computer's lines (fewer than the goal when its
+// rows topped player 1 out first).
+void BM_VersusUntouched(benchmark::State& state) {
+    const int32_t seeds = Setting("BOT_SEEDS", 20);
+    for (auto _ : state) {
+        int32_t computerWins = 0, longest = 0;
+        for (int32_t seed = 1; seed <= seeds; ++seed) {
+            VirtualGame game;
+            Untouched idle;
+            ComputerKeys bot(game.Field(), game.Score(), 1, 9, static_cast<uint32_t>(seed));
+            NotedClock clock;
+            game.player->Loop().KeysFrom(0, idle);
+            game.player->Loop().KeysFrom(1, bot);
+            game.player->Loop().ClockFrom(&clock);
+            G_Basic::Seed(static_cast<uint32_t>(seed));
+            game.player->Loop().Run(GameSetup{.GameType = GameSetup::GAME_2P, .Level = {0, 0}, .Line = 1});
+            const bool won = game.player->Loop().GameResult() == PlayLoop::RESULT_WIN_2P;
+            computerWins += won;
+            longest = std::max(longest, clock.last - clock.begun);
+            std::printf("untouched seed %d: %s after %.1f s, lines %d to %d\n", seed,
+                        won ? "the computer won" : "player 1 won", (clock.last - clock.begun) / 1000.0,
+                        game.Score().LineCls2P(0), game.Score().LineCls2P(1));
+            std::fflush(stdout);
+        }
+        state.counters["computer_wins"] = computerWins;
+        state.counters["longest_s"] = longest / 1000.0;
+    }
+}
+
 // One plan at strength 9 (every reachable place, each with the NEXT piece's best drop) in the
 // middle of a game at the top speed.
 void BM_PlanOnePiece(benchmark::State& state) {
@@ -181,6 +253,7 @@ void BM_PlanOnePiece(benchmark::State& state) {
 BENCHMARK(BM_PlanOnePiece)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlacementAlone)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Ladder)->DenseRange(2, 9)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VersusUntouched)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Marathon)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -106,16 +106,14 @@ std::span<const BotPlanner::Option> BotPlanner::Consider(const BotWell& well, co
         if (node.closed || node.t != -negT) continue;
         node.closed = true;
         const Piece p = PieceOf(type_, index);
-        if (node.landed || !well.Fits(BotWell::ShapeOf(p.type, p.turn), p.x, p.y - 1)) {
-            // Turns with the same cells rest in the same place.
-            Piece same = p;
-            same.turn = p.turn % distinct;
-            uint32_t& seen = optionSeen_[static_cast<size_t>(IndexOf(same))];
-            if (seen != stamp_) {
-                seen = stamp_;
-                options_.push_back({p, 0, index});
-            }
-        }
+        const BotWell::Shape& s = BotWell::ShapeOf(p.type, p.turn);
+        // Where the piece rests, or where a hard drop read in this pass lands it: the search
+        // itself goes down by soft-drop rows only, which would leave them between the moves, and
+        // a piece resting on the floor may still slide.
+        if (node.landed || !well.Fits(s, p.x, p.y - 1))
+            Offer(p, index, false, distinct);
+        else
+            Offer({p.type, p.turn, p.x, well.DropY(s, p.x, p.y)}, index, true, distinct);
         if (!node.landed) Expand(well, index, timing);
     }
     for (Option& o : options_)
@@ -123,6 +121,16 @@ std::span<const BotPlanner::Option> BotPlanner::Consider(const BotWell& well, co
     std::stable_sort(options_.begin(), options_.end(),
                      [](const Option& a, const Option& b) { return a.score > b.score; });
     return options_;
+}
+
+// Turns with the same cells rest in the same place; the first to get there is offered.
+void BotPlanner::Offer(const Piece& at, int32_t node, bool dropped, int32_t distinct) {
+    Piece same = at;
+    same.turn = at.turn % distinct;
+    uint32_t& seen = optionSeen_[static_cast<size_t>(IndexOf(same))];
+    if (seen == stamp_) return;
+    seen = stamp_;
+    options_.push_back({at, 0, node, dropped});
 }
 
 std::vector<BotPlanner::Step> BotPlanner::PathTo(const Option& option) const {
@@ -136,7 +144,7 @@ std::vector<BotPlanner::Step> BotPlanner::PathTo(const Option& option) const {
     std::reverse(path.begin(), path.end());
     if (last.landed) return path;
     // Soft-drop rows straight down to the resting place are one hard drop.
-    Piece from = option.at;
+    Piece from = PieceOf(type_, option.node);
     while (!path.empty() && path.back().key == Key::Down) {
         from = path.back().before;
         path.pop_back();

@@ -40,11 +40,13 @@ class BotPlanner {
         int32_t owed = 0;
         int32_t holeColumn = 1;
     };
-    // A place to rest, its rating, and how the search reached it.
+    // A place to rest, its rating, and how the search reached it: at its node, or by a hard drop
+    // from there.
     struct Option {
         Piece at;
         double score = 0;
         int32_t node = -1;
+        bool dropped = false;
     };
     struct Step {
         Piece before;
@@ -87,6 +89,7 @@ class BotPlanner {
 
     // Opens or improves the node reached at time t with gravity deadline g.
     void Reach(const Piece& p, int32_t t, int32_t g, int32_t parent, Key key, bool landed);
+    void Offer(const Piece& at, int32_t node, bool dropped, int32_t distinct);
     // The key's move from a closed node, with gravity stepping until the next read.
     void Expand(const BotWell& well, int32_t index, const Timing& timing);
     // The rating of a resting place, with the NEXT piece's best drop when looked at.

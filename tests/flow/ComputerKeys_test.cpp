@@ -91,24 +91,22 @@ struct Watcher : KeySource {
     }
 };
 
-// Two computer players battle at level 3 to 25 lines, strength 9 against strength 1, each watched.
+// Two computer players battle at level 3 to 50 lines, strength 9 against strength 1, each watched;
+// the goal leaves the weaker side's keys long enough to be watched at length.
 TEST(ComputerKeys, KeysKeepThePacesAndLocksAndTheStrongerWins) {
     PlayFixture f;
     f.Start();
     f.Choose(clsRequire::GAME_2P, 3);
-    for (int i = 0; i < 3; ++i)
-        f.Require().SelectSection(0, -1); // from level up to the line target
-    f.Require().SelectValue(0, -1);       // 25 lines
-    ASSERT_EQ(f.Require().CurLine(), 0);
+    ASSERT_EQ(f.Require().CurLine(), 1);
     ComputerKeys strong(f.Field(), f.Score(), 0, 9, 7), weak(f.Field(), f.Score(), 1, 1, 8);
     Watcher first(strong, f.Field(), 0), second(weak, f.Field(), 1);
     f.player->Loop().KeysFrom(0, first);
     f.player->Loop().KeysFrom(1, second);
     f.host.CloseAt(f.S + 20 * 60 * 1000);
     G_Basic::SetScreenState(clsPlayer::STATE_GAME_START);
-    f.player->Loop().Run(GameSetup{.GameType = clsRequire::GAME_2P, .Level = {3, 3}, .Line = 0});
+    f.player->Loop().Run(GameSetup{.GameType = clsRequire::GAME_2P, .Level = {3, 3}, .Line = 1});
     EXPECT_EQ(f.player->Loop().GameResult(), PlayLoop::RESULT_WIN_1P);
-    EXPECT_GE(f.Score().LineCls2P(0), 25);
+    EXPECT_GE(f.Score().LineCls2P(0), 50);
     for (const Watcher* w : {&first, &second}) {
         EXPECT_GT(w->moves, 20);
         EXPECT_GT(w->turns, 10);
@@ -181,8 +179,10 @@ TEST(ComputerKeysProgram, TheOpponentIsChosenByThe1PKeysAndKept) {
         int32_t computer;
     };
     for (const Case c :
-         {Case{"[2P]\nOpponent=1\nStrength=7\n", 7}, Case{"[2P]\nOpponent=1\nStrength=12\n", 5},
-          Case{"[2P]\nOpponent=1\nStrength=x\n", 5}, Case{"[2P]\nOpponent=0\nStrength=7\n", 0}}) {
+         {Case{"[2P]\nOpponent=1\nStrength=7\n", 7}, Case{"[2P]\nOpponent=1\nStrength=9\n", 9},
+          Case{"[2P]\nOpponent=1\nStrength=10\n", 5}, Case{"[2P]\nOpponent=1\nStrength=0\n", 5},
+          Case{"[2P]\nOpponent=1\nStrength=12\n", 5}, Case{"[2P]\nOpponent=1\nStrength=x\n", 5},
+          Case{"[2P]\nOpponent=0\nStrength=7\n", 0}}) {
         ProgramRun next([&c](TempFolder& dir) { dir.Write("falKRIM.ini", c.section); });
         int32_t computer = -1;
         next.When(clsPlayer::STATE_DEMO, [&next, &computer] {

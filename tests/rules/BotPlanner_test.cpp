@@ -74,6 +74,22 @@ TEST(BotPlanner, EveryPathIsMovesTheGridAllowsEndingInAHardDrop) {
                                [](const auto& a, const auto& b) { return a.score > b.score; }));
 }
 
+// Over an open well every place lies straight below some turn and column, so each path turns
+// and moves at the top and drops hard: a soft-drop row on the way only costs time.
+TEST(BotPlanner, OverAnOpenWellNoPathSoftDrops) {
+    for (const int32_t fallMs : {2000, 50}) {
+        BotPlanner planner;
+        const clsMap::Position entry = clsMap::EntryPosition(clsMap::TYPE_J, 4, 20);
+        const auto options = planner.Consider(BotWell(10, 20), {clsMap::TYPE_J, 0, entry.x, entry.y},
+                                              {.now = 1, .fallAt = fallMs, .fallMs = fallMs}, {});
+        ASSERT_GE(options.size(), 30u);
+        for (const BotPlanner::Option& option : options)
+            for (const BotPlanner::Step& step : planner.PathTo(option))
+                EXPECT_NE(step.key, BotPlanner::Key::Down)
+                    << fallMs << " ms a row, to column " << option.at.x;
+    }
+}
+
 TEST(BotPlanner, PlacedAloneAnIPieceTakesTheFourRowsItCompletes) {
     BotWell well(10, 20);
     for (int32_t r = 0; r < 4; ++r)

@@ -328,3 +328,11 @@ std::optional<long> SmokeProcess::PeakMemoryKb() const {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return std::nullopt;
 }
+
+std::optional<std::chrono::milliseconds> SmokeProcess::WaitedForProcessor() const {
+    // The second count is the nanoseconds spent runnable on a run queue.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (!(stat >> running >> waiting)) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(waiting));
+}

@@ -82,6 +82,10 @@ class SmokeProcess {
     std::string ErrorOutput() const;
     // The running game's peak resident memory (VmHWM) in kilobytes; nothing once it has ended.
     std::optional<long> PeakMemoryKb() const;
+    // How long the running game's main thread has waited for a processor while it had work to do:
+    // time the machine's other load took from it, not the game's own work. Nothing once it has
+    // ended or where the kernel keeps no such count.
+    std::optional<std::chrono::milliseconds> WaitedForProcessor() const;
     // The running game's process id; -1 once it has ended.
     pid_t Pid() const { return pid_; }
 
