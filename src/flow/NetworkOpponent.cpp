@@ -15,8 +15,6 @@ using namespace BattleMessage;
 
 constexpr int32_t kLocal = 0;
 constexpr int32_t kRemote = 1;
-// How often the session is looked at while an end is being agreed.
-constexpr int32_t kAgreeStep = 5;
 
 } // namespace
 
@@ -55,7 +53,7 @@ std::optional<bool> NetworkOpponent::AgreeOn(BattleSession::Outcome outcome) {
     ShowOurs(G_Basic::timeGetTime(), true);
     session_.EndOurs(outcome);
     while (!session_.Verdict() && session_.State() != BattleSession::Phase::Closed) {
-        G_Basic::WaitFor(kAgreeStep);
+        G_Basic::WaitWake(session_.NextDue(G_Basic::timeGetTime()));
         Refresh(G_Basic::timeGetTime());
     }
     return session_.Verdict();

@@ -27,6 +27,7 @@ class NetworkOpponent : public Opponent, public RemoteWell {
     bool Refresh(int32_t now) override;
     Decision Decided() override;
     void KeepInTouch(int32_t now) override { session_.Update(now); }
+    int32_t NextDue(int32_t now) override { return session_.NextDue(now); }
 
   private:
     // Sends our end and waits for the verdict; true when it says we won.
