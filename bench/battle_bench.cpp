@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -92,7 +93,7 @@ void BM_LocalBattle(benchmark::State& state) {
 // The same keys, each player at a copy of its own; the guest joins through a relay that only
 // counts what passes (no delay, no loss).
 void BM_NetworkBattle(benchmark::State& state) {
-    double cpu = 0, up = 0, down = 0;
+    double hostCpu = 0, guestCpu = 0, up = 0, down = 0;
     for (auto _ : state) {
         BattlePair pair;
         if (!pair.Start({"--host"})) return state.SkipWithError("a copy did not start");
@@ -102,24 +103,25 @@ void BM_NetworkBattle(benchmark::State& state) {
         if (!pair.Confirm() || !pair.BothShowing(ScreenStates::STATE_GAME_RUN))
             return state.SkipWithError("the battle did not start");
         const pid_t host = pair.Game(BattlePair::HOST).Pid(), guest = pair.Game(BattlePair::GUEST).Pid();
-        const double before = ProcessorSeconds(host) + ProcessorSeconds(guest);
+        const double hostBefore = ProcessorSeconds(host), guestBefore = ProcessorSeconds(guest);
         const int64_t upBefore = relay.BytesToServer(), downBefore = relay.BytesToClient();
         PlayFor([&](int n) {
             pair.Keys(BattlePair::HOST, PieceKeys(n, "z", "v", "n", "space"));
             pair.Keys(BattlePair::GUEST, PieceKeys(n + 3, "z", "v", "n", "space"));
         });
-        cpu = ProcessorSeconds(host) + ProcessorSeconds(guest) - before;
+        hostCpu = ProcessorSeconds(host) - hostBefore;
+        guestCpu = ProcessorSeconds(guest) - guestBefore;
         up = static_cast<double>(relay.BytesToServer() - upBefore) / kSeconds;
         down = static_cast<double>(relay.BytesToClient() - downBefore) / kSeconds;
         pair.Shots("bench_network_battle");
     }
-    state.counters["cpu_s"] = cpu;
+    state.counters["cpu_s"] = hostCpu + guestCpu;
+    state.counters["host_cpu_s"] = hostCpu;
+    state.counters["guest_cpu_s"] = guestCpu;
     state.counters["guest_to_host_B/s"] = up;
     state.counters["host_to_guest_B/s"] = down;
-    if (g_localSeconds > 0) {
-        state.counters["added_cpu_s"] = cpu - g_localSeconds;
-        state.counters["x_local"] = cpu / g_localSeconds;
-    }
+    // Each copy against the one copy of the local battle, the busier one counting.
+    if (g_localSeconds > 0) state.counters["x_local"] = std::max(hostCpu, guestCpu) / g_localSeconds;
 }
 
 // Player 2 is the computer at strength 9 and player 1 touches nothing, for 60 s of a battle

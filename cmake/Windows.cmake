@@ -31,4 +31,10 @@ set(FALKRIM_POSIX_ONLY
     # read by the tests under Wine.
     ScreenProperty.cpp
     # fontconfig to find IPAGothic: the font file beside the executable.
-    TextRenderer.cpp)
+    TextRenderer.cpp
+    # miniupnpc and libnatpmp for the router's port mapping: both build for Windows, and are not
+    # among the cross-built libraries yet.
+    NatPmpApi.cpp NatPmpMapping.cpp UpnpApi.cpp UpnpMapping.cpp
+    # poll and eventfd to wake the game when the connection's socket has data: WSAPoll, and an
+    # event of its own to stop the watch.
+    SocketWatch.cpp)

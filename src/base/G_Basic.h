@@ -59,6 +59,11 @@ class G_Basic {
     // Sleeps at least 1 ms, and on until the clock reaches time or a window message is pending;
     // processes no messages.
     static void NapUntil(int32_t time);
+    // NapUntil, ended early also by the network's wake (Host::Waker), then lets window messages in.
+    static void WaitWake(int32_t time) {
+        NapUntil(time);
+        DoEvents();
+    }
     static void BeginTimerPeriod();
     static void EndTimerPeriod();
     // The program's folder, always ending in one separator; the sound archive lives there.

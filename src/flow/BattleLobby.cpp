@@ -8,10 +8,13 @@
 namespace {
 
 const std::vector<BattleBeacon::Battle> kNone;
+// With nothing of its own due, the lobby is still looked at this often.
+constexpr int32_t kIdleMs = 1000;
+constexpr int32_t kUnwokenMs = 5;
 
 } // namespace
 
-bool BattleLobby::Host(uint16_t port, uint16_t queryPort) {
+bool BattleLobby::Host(uint16_t port, uint16_t queryPort, bool mapPort) {
     Leave();
     NetLink::Reason why = NetLink::Reason::None;
     // Any well-formed hello greets, another version's too, so that the refusal can name it.
@@ -23,7 +26,8 @@ bool BattleLobby::Host(uint16_t port, uint16_t queryPort) {
     Begin(std::move(link), BattleSession::Role::Host, why, port);
     if (!session_) return false;
     // Without an answering beacon the battle can still be joined by address.
-    if (queryPort != 0) beacon_ = BattleBeacon::Answer(queryPort, port_);
+    if (queryPort != 0) beacon_ = BattleBeacon::Answer(queryPort, port_, G_Basic::host().Waker());
+    if (mapPort) mapper_ = G_Basic::host().MapPort(port_);
     return true;
 }
 
@@ -48,7 +52,7 @@ void BattleLobby::Begin(std::unique_ptr<NetLink> link, BattleSession::Role role,
 }
 
 void BattleLobby::Search(const std::string& queryAddress, uint16_t queryPort) {
-    search_ = BattleBeacon::Ask(queryAddress, queryPort);
+    search_ = BattleBeacon::Ask(queryAddress, queryPort, G_Basic::host().Waker());
 }
 
 const std::vector<BattleBeacon::Battle>& BattleLobby::Found() const {
@@ -64,8 +68,19 @@ void BattleLobby::Service(int32_t now) {
         problem_ = BattleTexts::Ended(*session_);
 }
 
+int32_t BattleLobby::NextDue(int32_t now) {
+    if (!G_Basic::host().Waker()) return now + kUnwokenMs;
+    return session_ ? session_->NextDue(now) : now + kIdleMs;
+}
+
+std::optional<PortMapper::Outcome> BattleLobby::Mapping() const {
+    if (!mapper_) return std::nullopt;
+    return mapper_->Current();
+}
+
 void BattleLobby::Leave() {
     if (session_) session_->Leave();
+    mapper_.reset();
     session_.reset();
     link_.reset();
     beacon_.reset();

@@ -15,12 +15,12 @@ namespace {
 
 using P = clsPlayer;
 
-// The connection is looked at this often: a start reaches both sides within a few of these.
-constexpr int32_t kStepMs = 5;
 // Answers to a search come within this; after it the join screen says what it found. While it
 // found nothing it asks again now and then, for a battle hosted meanwhile.
 constexpr int32_t kSearchMs = 1000;
 constexpr int32_t kSearchAgainMs = 3000;
+// The hosting screen says what the router did within this; a mapping made later still shows.
+constexpr int32_t kRouterWaitMs = 1800;
 constexpr size_t kMaxTyped = BattleAddress::MAX_HOST + 6;
 constexpr int32_t kLineSection = 2;
 constexpr int32_t kMusicSection = 3;
@@ -68,12 +68,14 @@ bool LobbyScreens::Mine(int32_t state) {
 
 void LobbyScreens::OpenHost(uint16_t port) {
     settings_ = NetSettings::Read();
-    if (!lobby_.Host(port != 0 ? port : settings_.port, settings_.queryPort)) {
+    if (!lobby_.Host(port != 0 ? port : settings_.port, settings_.queryPort, settings_.portMapping)) {
         G_Basic::MsgBox(lobby_.Problem(), BattleTexts::Caption(), Host::Buttons::Ok, Host::Icon::Warning);
         BackToBattleSetup();
         return;
     }
     addresses_ = BattleBeacon::LocalAddresses();
+    hostAt_ = G_Basic::timeGetTime();
+    paintedHost_.reset();
     G_Basic::SetScreenState(P::STATE_NET_HOST);
 }
 
@@ -118,7 +120,7 @@ void LobbyScreens::Run() {
         if (!Mine(state)) break;
         if (!Step(state)) continue;
         Paint(state);
-        G_Basic::WaitFor(kStepMs);
+        G_Basic::WaitWake(NextDue(state));
     }
     player_.PlayMain();
 }
@@ -145,13 +147,53 @@ bool LobbyScreens::Step(int32_t state) {
     return StillIn(state);
 }
 
+// Keys and what the network brings wake the wait at once; the join screen's search also has times
+// of its own.
+int32_t LobbyScreens::NextDue(int32_t state) {
+    const int32_t now = G_Basic::timeGetTime();
+    int32_t due = lobby_.NextDue(now);
+    std::vector<int32_t> times;
+    if (state == P::STATE_NET_JOIN) times = {searchAt_ + kSearchMs, searchAt_ + kSearchAgainMs};
+    if (state == P::STATE_NET_HOST) times = {hostAt_ + kRouterWaitMs};
+    for (const int32_t at : times)
+        if (at - now > 0 && at - due < 0) due = at;
+    return due;
+}
+
+NetHostView LobbyScreens::HostView() const {
+    using Router = NetHostView::Router;
+    NetHostView view;
+    view.port = lobby_.Port();
+    view.addresses = addresses_;
+    const std::optional<PortMapper::Outcome> mapping = lobby_.Mapping();
+    if (!mapping) return view;
+    switch (mapping->state) {
+    case PortMapper::State::Asking:
+        view.router = G_Basic::timeGetTime() - hostAt_ < kRouterWaitMs ? Router::Asking : Router::NoAnswer;
+        break;
+    case PortMapper::State::Mapped:
+        view.router = Router::Mapped;
+        view.outside = BattleAddress{mapping->address, mapping->port}.Text();
+        view.outsidePrivate = mapping->privateAddress;
+        break;
+    case PortMapper::State::NoRouter:
+        view.router = Router::NoAnswer;
+        break;
+    }
+    return view;
+}
+
 void LobbyScreens::Paint(int32_t state) {
     const bool fresh = paintedState_ != state;
     paintedState_ = state;
     switch (state) {
-    case P::STATE_NET_HOST:
-        if (fresh) field_.PaintNetHost(lobby_.Port(), addresses_);
+    case P::STATE_NET_HOST: {
+        NetHostView view = HostView();
+        if (!fresh && paintedHost_ == view) break;
+        field_.PaintNetHost(view);
+        paintedHost_ = std::move(view);
         break;
+    }
     case P::STATE_NET_JOIN: {
         const bool searching = G_Basic::timeGetTime() - searchAt_ < kSearchMs;
         std::vector<std::string> found = FoundTexts();
@@ -307,7 +349,7 @@ void LobbyScreens::HoldResult() {
     while (StillIn(P::STATE_RESULT)) {
         lobby_.Service(G_Basic::timeGetTime());
         if (!lobby_.Problem().empty()) return Lost(lobby_.Problem());
-        G_Basic::WaitFor(kStepMs);
+        G_Basic::WaitWake(NextDue(P::STATE_RESULT));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/BattleLobby.h"
+#include "flow/NetHostView.h"
 #include "flow/NetSettings.h"
 #include "flow/NetSetupView.h"
 #include "rules/GameSetup.h"
@@ -68,6 +69,8 @@ class LobbyScreens {
     // One pass of the loop over the connection; false when the state moved on.
     bool Step(int32_t state);
     void Paint(int32_t state);
+    // When the screen's loop must pass again at the latest.
+    int32_t NextDue(int32_t state);
     void KeyJoin(int16_t KeyCode);
     void KeySetup(int16_t KeyCode);
     void MoveSection(int32_t dy);
@@ -81,6 +84,7 @@ class LobbyScreens {
     void Lost(const std::string& why);
     void BackToBattleSetup();
     NetSetupView SetupView();
+    NetHostView HostView() const;
     BattleMessage::Setup OurSetup() const;
     bool IsHost();
     // The join screen's list: each battle found as HOST:PORT.
@@ -100,8 +104,10 @@ class LobbyScreens {
     std::optional<NetSetupView> paintedSetup_;
     std::vector<std::string> paintedFound_;
     bool paintedSearching_ = false;
-    // Hosting: this computer's addresses.
+    // Hosting: this computer's addresses, when hosting began and what the screen last showed.
     std::vector<std::string> addresses_;
+    int32_t hostAt_ = 0;
+    std::optional<NetHostView> paintedHost_;
     // Joining: the search's start, the battle picked (-1: the typed address) and the typed text.
     int32_t searchAt_ = 0;
     int32_t pick_ = -1;

@@ -18,5 +18,6 @@ NetSettings NetSettings::Read() {
     port("QueryPort", settings.queryPort);
     const std::string address = IniFiler::TrimBlanks(ini.GetString("QueryAddress"));
     if (!address.empty() && address != "0") settings.queryAddress = address;
+    settings.portMapping = IniFiler::TrimBlanks(ini.GetString("PortMapping")) != "0";
     return settings;
 }

@@ -8,7 +8,9 @@
 
 // "Port" is hosted on and joined when an address names none; "QueryAddress" and "QueryPort" are
 // where the join screen asks for battles on the local network and where a hosting game answers.
-// A value missing or out of range keeps its default; the game never writes them.
+// "PortMapping" 0 asks no router to forward the port (a player who forwards it by hand loses
+// nothing by leaving it on). A value missing or out of range keeps its default; the game never
+// writes them.
 struct NetSettings {
     static constexpr const char* SECTION = "NET";
     static constexpr const char* DEFAULT_QUERY_ADDRESS = "255.255.255.255";
@@ -16,6 +18,7 @@ struct NetSettings {
     uint16_t port = BattleAddress::DEFAULT_PORT;
     std::string queryAddress = DEFAULT_QUERY_ADDRESS;
     uint16_t queryPort = BattleAddress::QUERY_PORT;
+    bool portMapping = true;
 
     // The settings file of the data folder.
     static NetSettings Read();

@@ -6,6 +6,7 @@
 
 #include "base/BattleRules.h"
 #include "base/G_Basic.h"
+#include "rules/OtherSideReplay.h"
 #include "rules/clsField.h"
 #include "score/clsScore.h"
 
@@ -15,8 +16,6 @@ using namespace BattleMessage;
 
 constexpr int32_t kLocal = 0;
 constexpr int32_t kRemote = 1;
-// How often the session is looked at while an end is being agreed.
-constexpr int32_t kAgreeStep = 5;
 
 } // namespace
 
@@ -26,8 +25,7 @@ NetworkOpponent::NetworkOpponent(BattleSession& session, clsField& field, clsSco
 // The landing counts toward our goal in the tally; what it is worth goes over the network, not to
 // the shown well's debt, after the panel that shows the lines which earned it.
 void NetworkOpponent::SendRows(int32_t lines) {
-    score_.Game2p(kLocal, lines);
-    score_.LineUps2P(kRemote, 0);
+    OtherSideReplay::CountSent(score_, lines);
     const int32_t rows = BattleRules::RowsFor(lines);
     if (rows == 0) return;
     ShowOurs(G_Basic::timeGetTime(), true);
@@ -37,15 +35,15 @@ void NetworkOpponent::SendRows(int32_t lines) {
 // No more rows are owed than a well holds, as in the battle at one keyboard: the rest would lift
 // the stack out of the grid.
 int32_t NetworkOpponent::TakeRows() {
-    return std::min(session_.TakeRows(), clsScore::kMaxLineUps);
+    return Noted(OtherSideTape::Ask::TakeRows, std::min(session_.TakeRows(), clsScore::kMaxLineUps));
 }
 
 bool NetworkOpponent::ReportGoal() {
-    return AgreeOn(BattleSession::Outcome::Goal) == true;
+    return Noted(OtherSideTape::Ask::ReportGoal, AgreeOn(BattleSession::Outcome::Goal) == true) != 0;
 }
 
 bool NetworkOpponent::ReportTopOut() {
-    return AgreeOn(BattleSession::Outcome::TopOut) == false;
+    return Noted(OtherSideTape::Ask::ReportTopOut, AgreeOn(BattleSession::Outcome::TopOut) == false) != 0;
 }
 
 // The session settles an end the other side leaves unanswered within its deadline, and Esc
@@ -55,13 +53,22 @@ std::optional<bool> NetworkOpponent::AgreeOn(BattleSession::Outcome outcome) {
     ShowOurs(G_Basic::timeGetTime(), true);
     session_.EndOurs(outcome);
     while (!session_.Verdict() && session_.State() != BattleSession::Phase::Closed) {
-        G_Basic::WaitFor(kAgreeStep);
-        Refresh(G_Basic::timeGetTime());
+        G_Basic::WaitWake(session_.NextDue(G_Basic::timeGetTime()));
+        Follow(G_Basic::timeGetTime());
     }
     return session_.Verdict();
 }
 
+int32_t NetworkOpponent::Noted(OtherSideTape::Ask ask, int32_t value) {
+    if (tape_) tape_->Note(ask, value);
+    return value;
+}
+
 bool NetworkOpponent::Refresh(int32_t now) {
+    return Noted(OtherSideTape::Ask::Refresh, Follow(now) ? 1 : 0) != 0;
+}
+
+bool NetworkOpponent::Follow(int32_t now) {
     session_.Update(now);
     ShowOurs(now);
     const bool changed = session_.TheirWell() != shownWell_ || session_.TheirPiece() != shownPiece_ ||
@@ -87,30 +94,29 @@ void NetworkOpponent::ShowOurs(int32_t now, bool last) {
     session_.ShowOurs(well, piece, panel, now, last);
 }
 
-// The shown well's tally follows the other side's lines without owing anybody rows for them.
 void NetworkOpponent::ShowTheirs() {
     shownWell_ = session_.TheirWell();
     shownPiece_ = session_.TheirPiece();
     shownPanel_ = session_.TheirPanel();
-    clsMap& map = field_.Maps(kRemote);
-    for (int32_t row = 0; row < WELL_HEIGHT; ++row)
-        for (int32_t col = 0; col < WELL_WIDTH; ++col)
-            map.Grid(col + 1, row + 1) = shownWell_.cells[static_cast<size_t>(row * WELL_WIDTH + col)];
-    PlayerField& p = field_.Players(kRemote);
-    p.PieceType = shownPiece_.type;
-    p.PieceTurn = shownPiece_.turn;
-    p.PieceX = shownPiece_.x;
-    p.PieceY = shownPiece_.y;
-    p.NextType = shownPiece_.next;
-    score_.GameSet2P(kRemote, shownPanel_.level, shownPanel_.hazard);
-    // Set rather than added to: a rematch starts the other side's count afresh.
-    const int32_t more = shownPanel_.lines - score_.LineCls2P(kRemote);
-    if (more != 0) score_.Game2p(kRemote, more);
-    score_.LineUps2P(kLocal, 0);
+    const WellPicture picture{.cells = shownWell_.cells,
+                              .type = shownPiece_.type,
+                              .turn = shownPiece_.turn,
+                              .x = shownPiece_.x,
+                              .y = shownPiece_.y,
+                              .next = shownPiece_.next,
+                              .level = shownPanel_.level,
+                              .hazard = shownPanel_.hazard,
+                              .lines = shownPanel_.lines};
+    if (tape_) tape_->Show(picture);
+    OtherSideReplay::Show(picture, field_, score_);
 }
 
 // A verdict stands even when the session closed after it (an end the other side left unanswered).
 RemoteWell::Decision NetworkOpponent::Decided() {
-    if (const auto verdict = session_.Verdict()) return *verdict ? Decision::WeWon : Decision::TheyWon;
-    return session_.State() == BattleSession::Phase::Closed ? Decision::Abandoned : Decision::Open;
+    Decision decision = Decision::Open;
+    if (const auto verdict = session_.Verdict())
+        decision = *verdict ? Decision::WeWon : Decision::TheyWon;
+    else if (session_.State() == BattleSession::Phase::Closed)
+        decision = Decision::Abandoned;
+    return static_cast<Decision>(Noted(OtherSideTape::Ask::Decided, static_cast<int32_t>(decision)));
 }

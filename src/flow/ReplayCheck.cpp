@@ -69,7 +69,10 @@ int ReplayCheck::Verify(const std::string& path, std::ostream& out, std::ostream
     const ReplayFile& replay = *decoded.replay;
     ReplayFile::Result reached;
     const bool matched = Matches(replay, reached);
-    out << Summary(replay.GetSetup(), reached) << "\n";
+    out << Summary(replay.GetSetup(), reached);
+    if (!replay.OtherSide().empty())
+        out << " (network battle: this side's well checked, the other well as it arrived)";
+    out << "\n";
     if (matched) return MATCH;
     err << "falkrim: " << path
         << ": the replay does not reach its own result: " << Summary(replay.GetSetup(), replay.GetResult())

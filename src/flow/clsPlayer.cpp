@@ -210,10 +210,12 @@ void clsPlayer::PlayGame() {
     const GameSetup setup = ChosenSetup();
     SeatSecondPlayer();
     recorder_->Start(setup);
+    // The other well of a network battle was played elsewhere: the replay keeps what it showed.
+    if (network_) network_->TapeTo(recorder_->TapeOtherSide());
     loop_->Run(setup);
     const ReplayFile replay = recorder_->Finish(loop_->GameResult(), *field_, *score_);
-    // The other well of a network battle was played elsewhere: the keys here cannot replay it.
-    if (!network_) KeepReplay(replay);
+    // A battle left or lost to the network has no result a replay can keep.
+    if (loop_->GameResult() != RESULT_ABANDONED) KeepReplay(replay);
     // The rank the game took in the tables as saved, merged with what another copy of the game
     // may have saved meanwhile.
     require_->RankEntry(loop_->EnteredRecords() ? score_->EntryRank() : 0);

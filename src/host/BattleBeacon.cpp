@@ -35,7 +35,13 @@ std::string AddressText(const ENetAddress& a) {
 
 } // namespace
 
-std::unique_ptr<BattleBeacon> BattleBeacon::Answer(uint16_t queryPort, uint16_t gamePort) {
+BattleBeacon::BattleBeacon(int socket, uint16_t gamePort, std::function<void()> wake)
+    : socket_(socket), gamePort_(gamePort) {
+    if (wake) watch_ = std::make_unique<SocketWatch>(socket, std::move(wake));
+}
+
+std::unique_ptr<BattleBeacon> BattleBeacon::Answer(uint16_t queryPort, uint16_t gamePort,
+                                                   std::function<void()> wake) {
     const ENetSocket s = Datagrams();
     if (s == ENET_SOCKET_NULL) return nullptr;
     ENetAddress at{ENET_HOST_ANY, queryPort};
@@ -43,20 +49,22 @@ std::unique_ptr<BattleBeacon> BattleBeacon::Answer(uint16_t queryPort, uint16_t 
         enet_socket_destroy(s);
         return nullptr;
     }
-    return std::unique_ptr<BattleBeacon>(new BattleBeacon(s, gamePort));
+    return std::unique_ptr<BattleBeacon>(new BattleBeacon(s, gamePort, std::move(wake)));
 }
 
-std::unique_ptr<BattleBeacon> BattleBeacon::Ask(const std::string& address, uint16_t queryPort) {
+std::unique_ptr<BattleBeacon> BattleBeacon::Ask(const std::string& address, uint16_t queryPort,
+                                                std::function<void()> wake) {
     ENetAddress to{0, queryPort};
     if (enet_address_set_host_ip(&to, address.c_str()) != 0) return nullptr;
     const ENetSocket s = Datagrams();
     if (s == ENET_SOCKET_NULL) return nullptr;
     ENetBuffer query{const_cast<uint8_t*>(kQuery.data()), kQuery.size()};
     enet_socket_send(s, &to, &query, 1);
-    return std::unique_ptr<BattleBeacon>(new BattleBeacon(s, 0));
+    return std::unique_ptr<BattleBeacon>(new BattleBeacon(s, 0, std::move(wake)));
 }
 
 BattleBeacon::~BattleBeacon() {
+    watch_.reset();
     enet_socket_destroy(socket_);
 }
 
@@ -66,30 +74,33 @@ uint16_t BattleBeacon::Port() const {
 }
 
 void BattleBeacon::Service() {
-    for (int n = 0; n < kDatagramsPerService; ++n) {
-        std::array<uint8_t, 64> bytes{};
-        ENetBuffer buffer{bytes.data(), bytes.size()};
-        ENetAddress from{};
-        const int size = enet_socket_receive(socket_, &from, &buffer, 1);
-        if (size <= 0) return;
-        const auto begins = [&](const auto& word) {
-            return std::equal(word.begin(), word.end(), bytes.begin());
-        };
-        if (gamePort_ != 0 && size == static_cast<int>(kQuery.size()) && begins(kQuery)) {
-            std::array<uint8_t, kAnswerSize> answer{};
-            std::copy(kAnswer.begin(), kAnswer.end(), answer.begin());
-            answer[kAnswer.size()] = static_cast<uint8_t>(gamePort_ >> 8);
-            answer[kAnswer.size() + 1] = static_cast<uint8_t>(gamePort_);
-            ENetBuffer reply{answer.data(), answer.size()};
-            enet_socket_send(socket_, &from, &reply, 1);
-        } else if (gamePort_ == 0 && size == static_cast<int>(kAnswerSize) && begins(kAnswer)) {
-            const Battle found{AddressText(from),
-                               static_cast<uint16_t>(bytes[kAnswer.size()] << 8 | bytes[kAnswer.size() + 1])};
-            if (found.port != 0 && battles_.size() < MAX_BATTLES &&
-                std::find(battles_.begin(), battles_.end(), found) == battles_.end())
-                battles_.push_back(found);
-        }
+    for (int n = 0; n < kDatagramsPerService && Handle(); ++n) {
     }
+    if (watch_) watch_->Rearm();
+}
+
+bool BattleBeacon::Handle() {
+    std::array<uint8_t, 64> bytes{};
+    ENetBuffer buffer{bytes.data(), bytes.size()};
+    ENetAddress from{};
+    const int size = enet_socket_receive(socket_, &from, &buffer, 1);
+    if (size <= 0) return false;
+    const auto begins = [&](const auto& word) { return std::equal(word.begin(), word.end(), bytes.begin()); };
+    if (gamePort_ != 0 && size == static_cast<int>(kQuery.size()) && begins(kQuery)) {
+        std::array<uint8_t, kAnswerSize> answer{};
+        std::copy(kAnswer.begin(), kAnswer.end(), answer.begin());
+        answer[kAnswer.size()] = static_cast<uint8_t>(gamePort_ >> 8);
+        answer[kAnswer.size() + 1] = static_cast<uint8_t>(gamePort_);
+        ENetBuffer reply{answer.data(), answer.size()};
+        enet_socket_send(socket_, &from, &reply, 1);
+    } else if (gamePort_ == 0 && size == static_cast<int>(kAnswerSize) && begins(kAnswer)) {
+        const Battle found{AddressText(from),
+                           static_cast<uint16_t>(bytes[kAnswer.size()] << 8 | bytes[kAnswer.size() + 1])};
+        if (found.port != 0 && battles_.size() < MAX_BATTLES &&
+            std::find(battles_.begin(), battles_.end(), found) == battles_.end())
+            battles_.push_back(found);
+    }
+    return true;
 }
 
 std::vector<std::string> BattleBeacon::LocalAddresses() {

@@ -2,14 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/SocketWatch.h"
+
 // A hosting game keeps an answering beacon on the query port; a joining game sends one query to
 // an address (the broadcast address of the local network, or any other that a setting names) and
 // lists who answered with the port of their battle. Datagrams are a fixed word and a port; any
-// other is ignored, and the list is bounded.
+// other is ignored, and the list is bounded. Given a wake, a beacon calls it (from another thread)
+// when a datagram arrives, so that the game may sleep meanwhile.
 class BattleBeacon {
   public:
     struct Battle {
@@ -20,9 +24,11 @@ class BattleBeacon {
     static constexpr size_t MAX_BATTLES = 8;
 
     // Answers queries on queryPort (0: any free one) with gamePort; null when the port cannot be had.
-    static std::unique_ptr<BattleBeacon> Answer(uint16_t queryPort, uint16_t gamePort);
+    static std::unique_ptr<BattleBeacon> Answer(uint16_t queryPort, uint16_t gamePort,
+                                                std::function<void()> wake = {});
     // Sends one query to address:queryPort; null when the address is not an IPv4 address.
-    static std::unique_ptr<BattleBeacon> Ask(const std::string& address, uint16_t queryPort);
+    static std::unique_ptr<BattleBeacon> Ask(const std::string& address, uint16_t queryPort,
+                                             std::function<void()> wake = {});
     ~BattleBeacon();
     BattleBeacon(const BattleBeacon&) = delete;
     BattleBeacon& operator=(const BattleBeacon&) = delete;
@@ -38,10 +44,13 @@ class BattleBeacon {
     static std::vector<std::string> LocalAddresses();
 
   private:
-    BattleBeacon(int socket, uint16_t gamePort) : socket_(socket), gamePort_(gamePort) {}
+    BattleBeacon(int socket, uint16_t gamePort, std::function<void()> wake);
+    // One datagram handled; false when none was waiting.
+    bool Handle();
 
     int socket_;
     // The battle this beacon tells of; 0 for an asking beacon.
     uint16_t gamePort_;
     std::vector<Battle> battles_;
+    std::unique_ptr<SocketWatch> watch_;
 };

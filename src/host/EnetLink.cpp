@@ -45,7 +45,7 @@ void QuickNotice(ENetPeer* peer) {
 } // namespace
 
 std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t port, Reason& why,
-                                           Greeting greets) {
+                                           Greeting greets, Wake wake) {
     if (!Started()) {
         why = Reason::NoNetwork;
         return nullptr;
@@ -62,14 +62,14 @@ std::unique_ptr<EnetLink> EnetLink::Listen(const std::string& address, uint16_t 
         why = Reason::PortTaken;
         return nullptr;
     }
-    std::unique_ptr<EnetLink> link(new EnetLink(host));
+    std::unique_ptr<EnetLink> link(new EnetLink(host, std::move(wake)));
     link->listening_ = true;
     link->greets_ = std::move(greets);
     link->busySince_.assign(CANDIDATES, 0);
     return link;
 }
 
-std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t port, Reason& why) {
+std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t port, Reason& why, Wake wake) {
     if (!Started()) {
         why = Reason::NoNetwork;
         return nullptr;
@@ -85,7 +85,7 @@ std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t po
         why = Reason::NoNetwork;
         return nullptr;
     }
-    std::unique_ptr<EnetLink> link(new EnetLink(host));
+    std::unique_ptr<EnetLink> link(new EnetLink(host, std::move(wake)));
     link->peer_ = enet_host_connect(host, &at, 1, 0);
     if (link->peer_ == nullptr) {
         why = Reason::NoNetwork;
@@ -96,11 +96,44 @@ std::unique_ptr<EnetLink> EnetLink::Connect(const std::string& name, uint16_t po
     return link;
 }
 
-EnetLink::EnetLink(ENetHost* host) : host_(host) {}
+EnetLink::EnetLink(ENetHost* host, Wake wake) : host_(host) {
+    if (wake) watch_ = std::make_unique<SocketWatch>(host->socket, std::move(wake));
+}
 
 EnetLink::~EnetLink() {
     Close();
+    // The watch stops before its socket closes.
+    watch_.reset();
     enet_host_destroy(host_);
+}
+
+// ENet resends a reliable message once its round-trip timeout has run out since it was sent, and
+// pings a peer when nothing has been heard for the ping interval and nothing is in flight; while
+// hosting, every candidate counts, and one that has not greeted is due to be dropped.
+int32_t EnetLink::NextDue(int32_t now) {
+    if (!watch_) return NetLink::NextDue(now);
+    uint32_t wait = kPingMs;
+    if (reason_ == Reason::None) {
+        const uint32_t enetNow = enet_time_get();
+        auto until = [enetNow](uint32_t due) {
+            return static_cast<int32_t>(due - enetNow) > 0 ? due - enetNow : 0;
+        };
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) continue;
+            ENetList& sent = peer.sentReliableCommands;
+            if (enet_list_empty(&sent))
+                wait = std::min(wait, until(peer.lastReceiveTime + peer.pingInterval));
+            for (ENetListIterator at = enet_list_begin(&sent); at != enet_list_end(&sent);
+                 at = enet_list_next(at)) {
+                const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(at);
+                wait = std::min(wait, until(command->sentTime + command->roundTripTimeout));
+            }
+            if (listening_ && &peer != peer_ && busySince_[i] != 0)
+                wait = std::min(wait, until(busySince_[i] + GREET_MS + 1));
+        }
+    }
+    return now + static_cast<int32_t>(wait) + 1;
 }
 
 uint16_t EnetLink::Port() const {
@@ -194,6 +227,7 @@ void EnetLink::Service() {
         }
     }
     if (listening_ && reason_ == Reason::None) DropLatecomers();
+    if (watch_) watch_->Rearm();
 }
 
 void EnetLink::Arrived(ENetPeer* from, std::vector<uint8_t> message) {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/NetLink.h"
+#include "host/SocketWatch.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -18,20 +20,23 @@ typedef struct _ENetPeer ENetPeer;
 // joining side connects to one address. A peer that stops answering is taken for gone about a
 // second after NOTICE_MS, which leaves room for a short stall before the three seconds a player
 // waits at most; so is an address that does not answer a connection. Datagrams ENet refuses (too
-// long, malformed) are counted and skipped.
+// long, malformed) are counted and skipped. Given a wake (safe from any thread), the link calls it
+// when a datagram arrives, so that its user may sleep until then or NextDue.
 class EnetLink : public NetLink {
   public:
     static constexpr int32_t NOTICE_MS = 1500;
     static constexpr uint32_t GREET_MS = 2000;
     // Peers connected at once while hosting, before one has greeted.
     static constexpr size_t CANDIDATES = 4;
+    using Wake = std::function<void()>;
 
     // Listens on the address (empty: every address of this computer) and port (0: any free one).
     // Null, with the reason, when that cannot be had.
     static std::unique_ptr<EnetLink> Listen(const std::string& address, uint16_t port, Reason& why,
-                                            Greeting greets = {});
+                                            Greeting greets = {}, Wake wake = {});
     // Starts connecting to a host name or address; null, with the reason, when the name is unknown.
-    static std::unique_ptr<EnetLink> Connect(const std::string& host, uint16_t port, Reason& why);
+    static std::unique_ptr<EnetLink> Connect(const std::string& host, uint16_t port, Reason& why,
+                                             Wake wake = {});
     ~EnetLink() override;
     EnetLink(const EnetLink&) = delete;
     EnetLink& operator=(const EnetLink&) = delete;
@@ -44,11 +49,12 @@ class EnetLink : public NetLink {
     void Close() override;
     Traffic Counts() const override;
     uint16_t Port() const override;
+    int32_t NextDue(int32_t now) override;
     // Datagrams ENet refused so far.
     int64_t Refused() const { return refused_; }
 
   private:
-    explicit EnetLink(ENetHost* host);
+    EnetLink(ENetHost* host, Wake wake);
     // Handles what the network brought, a bounded number of events at a time.
     void Service();
     void Arrived(ENetPeer* from, std::vector<uint8_t> message);
@@ -67,4 +73,5 @@ class EnetLink : public NetLink {
     int64_t refused_ = 0;
     Reason reason_ = Reason::None;
     std::deque<std::vector<uint8_t>> arrived_;
+    std::unique_ptr<SocketWatch> watch_;
 };

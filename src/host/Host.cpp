@@ -10,9 +10,13 @@ void Host::CloseWindow() {
 
 std::unique_ptr<NetLink> Host::HostBattle(uint16_t port, NetLink::Reason& why,
                                           const NetLink::Greeting& greets) {
-    return EnetLink::Listen("", port, why, greets);
+    return EnetLink::Listen("", port, why, greets, Waker());
+}
+
+std::unique_ptr<PortMapper> Host::MapPort(uint16_t port) {
+    return std::make_unique<PortMapper>(port, PortMapper::LEASE_SECONDS, Waker());
 }
 
 std::unique_ptr<NetLink> Host::JoinBattle(const std::string& host, uint16_t port, NetLink::Reason& why) {
-    return EnetLink::Connect(host, port, why);
+    return EnetLink::Connect(host, port, why, Waker());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/NetLink.h"
+#include "host/PortMapper.h"
 
 class HostEvents;
 class MediaLayer;
@@ -69,6 +70,9 @@ class Host {
     // Sleeps without using the processor until the clock reaches time or a window event is
     // pending, whichever comes first; handles no event.
     virtual void WaitEventUntil(int32_t time) = 0;
+    // What ends a WaitEventUntil early, callable from any thread (the network has something for
+    // the game); empty where nothing can, and the game then looks again now and then.
+    virtual std::function<void()> Waker() { return {}; }
     // Modal; the frame is presented again once the box is gone.
     virtual Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                               Icon icon) = 0;
@@ -106,6 +110,9 @@ class Host {
     virtual std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why,
                                                 const NetLink::Greeting& greets);
     virtual std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port, NetLink::Reason& why);
+    // Asks the home router to forward a hosted UDP port here for as long as the mapper lives;
+    // null where there is no network to ask (a test host).
+    virtual std::unique_ptr<PortMapper> MapPort(uint16_t port);
 
   protected:
     HostEvents* Events() const { return events_; }

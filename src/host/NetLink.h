@@ -44,4 +44,9 @@ class NetLink {
     // True when the link itself closes with Lost once the peer stops answering, so that its user
     // need not time the silence between messages.
     virtual bool NoticesSilence() const { return false; }
+    // The time, on the clock of now, by which the link must be moved on again (Receive or State)
+    // for its own resends and keep-alives. A link that cannot wake its user when a message arrives
+    // asks to be looked at every LOOK_MS.
+    static constexpr int32_t LOOK_MS = 10;
+    virtual int32_t NextDue(int32_t now) { return now + LOOK_MS; }
 };

@@ -205,6 +205,15 @@ void SdlHost::WaitEventUntil(int32_t time) {
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
+// An event of no kind the game knows: it ends the wait, and DoEvents passes over it.
+std::function<void()> SdlHost::Waker() {
+    return [] {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    };
+}
+
 Host::Answer SdlHost::MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                                  Icon icon) {
     // CR LF breaks come from the game's texts; SDL wants plain line feeds.

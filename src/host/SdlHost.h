@@ -48,6 +48,7 @@ class SdlHost : public Host {
     void DoEvents() override;
     void WaitEvents() override;
     void WaitEventUntil(int32_t time) override;
+    std::function<void()> Waker() override;
     Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons,
                       Icon icon) override;
 

@@ -105,6 +105,8 @@ class VirtualHost : public Host {
     void SetLinkMaker(LinkMaker maker) { linkMaker_ = std::move(maker); }
     std::unique_ptr<NetLink> HostBattle(uint16_t port, NetLink::Reason& why,
                                         const NetLink::Greeting& greets) override;
+    // Virtual time asks no router.
+    std::unique_ptr<PortMapper> MapPort(uint16_t) override { return nullptr; }
     std::unique_ptr<NetLink> JoinBattle(const std::string& host, uint16_t port,
                                         NetLink::Reason& why) override;
 

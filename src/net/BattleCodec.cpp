@@ -3,9 +3,15 @@
 
 #include <algorithm>
 
+#include "base/WellPicture.h"
+
 namespace {
 
 using namespace BattleMessage;
+
+// The replay keeps the other side's well in the same terms as these messages.
+static_assert(WELL_WIDTH == WellPicture::WIDTH && WELL_HEIGHT == WellPicture::HEIGHT &&
+              MAX_LINES == WellPicture::MAX_LINES);
 
 // Kind bytes, in the order of the variant; the hello's is fixed for good.
 constexpr uint8_t kHello = 1;
@@ -120,15 +126,13 @@ bool Take(Reader& r, Piece& m) {
     if (!r.U8(m.type) || !r.U8(m.turn) || !r.U8(x) || !r.U8(y) || !r.U8(m.next)) return false;
     m.x = static_cast<int8_t>(x);
     m.y = static_cast<int8_t>(y);
-    // The shape box may hang over the walls and the top by up to three cells.
-    return m.type < 7 && m.turn < 4 && m.next < 7 && m.x >= -2 && m.x <= WELL_WIDTH && m.y >= 1 &&
-           m.y <= WELL_HEIGHT + 3;
+    return WellPicture::PieceMayExist(m.type, m.turn, m.x, m.y, m.next);
 }
 bool Take(Reader& r, Panel& m) {
     uint32_t lines = 0;
     if (!r.U8(m.level) || !r.U8(m.hazard) || !r.U32(lines)) return false;
     m.lines = static_cast<int32_t>(lines & 0x7fffffff);
-    return m.level <= 9 && m.hazard <= 5 && lines <= MAX_LINES;
+    return WellPicture::PanelMayExist(m.level, m.hazard, lines);
 }
 bool Take(Reader& r, Rows& m) {
     return r.U32(m.serial) && r.U8(m.count) && m.serial > 0 && (m.count == 1 || m.count == 2 || m.count == 4);
@@ -181,8 +185,5 @@ std::optional<Any> BattleCodec::Decode(std::span<const uint8_t> bytes) {
 }
 
 bool BattleCodec::CellMayExist(uint8_t cell) {
-    // The well's own cell codes: blocks 1..7, dark 8, and a full row's cells marked with 16.
-    constexpr uint8_t kDark = 8;
-    constexpr uint8_t kMark = 16;
-    return cell <= kDark || (cell > kMark && cell <= kMark + kDark);
+    return WellPicture::CellMayExist(cell);
 }

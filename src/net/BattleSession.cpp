@@ -1,6 +1,8 @@
 // BattleSession: the phases of a network battle and the rules each message must keep.
 #include "net/BattleSession.h"
 
+#include <algorithm>
+
 #include "base/BattleRules.h"
 #include "net/BattleCodec.h"
 
@@ -80,6 +82,19 @@ bool BattleSession::Overdue(int32_t now) {
         return true;
     }
     return false;
+}
+
+// Every deadline Update keeps is a time to be woken for: a sleeping loop misses none.
+int32_t BattleSession::NextDue(int32_t now) {
+    if (phase_ == Phase::Closed) return link_.NextDue(now);
+    int32_t wait = std::min(link_.NextDue(now) - now, sentAt_ + ALIVE_MS - now);
+    if (!link_.NoticesSilence()) wait = std::min(wait, heardAt_ + SILENCE_MS + 1 - now);
+    if (phase_ == Phase::Greeting && upAt_) wait = std::min(wait, *upAt_ + GREET_MS + 1 - now);
+    if (phase_ == Phase::Ended && !theirEnd_) wait = std::min(wait, endedAt_ + AGREE_MS + 1 - now);
+    const bool heldBack = latestWell_ != ourWell_ || latestPiece_ != ourPiece_ || latestPanel_ != ourPanel_;
+    if (phase_ == Phase::Playing && snapshotSent_ && heldBack)
+        wait = std::min(wait, snapshotAt_ + SNAPSHOT_MS - now);
+    return now + std::max(wait, 1);
 }
 
 void BattleSession::Handle(const Any& message) {

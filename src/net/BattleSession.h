@@ -40,8 +40,10 @@ class BattleSession {
 
     BattleSession(NetLink& link, Role role, int32_t now);
 
-    // Reads what arrived and keeps the line alive; call on every pass.
+    // Reads what arrived and keeps the line alive; call on every pass, and at the latest by
+    // NextDue (the link's own timers, the next keep-alive, a picture the pace held back).
     void Update(int32_t now);
+    int32_t NextDue(int32_t now);
     Phase State() const { return phase_; }
     Trouble Why() const { return trouble_; }
     Role Side() const { return role_; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/G_Basic.h"
+#include "flow/NetHostView.h"
 #include "flow/NetSetupView.h"
 #include "render/NumberText.h"
 #include "render/clsSP.h"
@@ -13,6 +14,8 @@ constexpr int32_t kMenuWall = 6;
 // Rows of the join screen's list, and how much of a long typed address its line shows.
 constexpr int32_t kFoundRows = 8;
 constexpr size_t kTypedShown = 60;
+// Rows of this computer's addresses on the hosting screen, above the router's line.
+constexpr size_t kAddressRows = 8;
 
 } // namespace
 
@@ -29,18 +32,40 @@ void clsField::PaintNetBase(std::string_view title, std::string_view keys) {
     sp_->PaintString(clsSP::BOXTYPE_DISABLE, keys, 40, 436, 9);
 }
 
-void clsField::PaintNetHost(int32_t port, const std::vector<std::string>& addresses) {
+void clsField::PaintNetHost(const NetHostView& view) {
+    using Router = NetHostView::Router;
     PaintNetBase(G_Basic::Tr("対戦相手を待っています…"), G_Basic::Tr("Esc:戻る"));
     sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("ポート"), 60, 92, 12);
-    sp_->PaintString(clsSP::BOXTYPE_ENABLE, std::to_string(port), 360, 88, 16);
+    sp_->PaintString(clsSP::BOXTYPE_ENABLE, std::to_string(view.port), 360, 88, 16);
     sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("このコンピュータのアドレス"), 60, 128, 12);
-    const size_t shown = std::min<size_t>(addresses.size(), kFoundRows);
+    const size_t shown = std::min<size_t>(view.addresses.size(), kAddressRows);
     for (size_t i = 0; i < shown; ++i)
-        sp_->PaintString(clsSP::BOXTYPE_ENABLE, addresses[i], 360, 124 + 26 * static_cast<int32_t>(i), 16);
-    sp_->PaintString(
-        clsSP::BOXTYPE_DISABLE,
-        G_Basic::Tr("インターネットで対戦するときは、このUDPポートをルーターで転送してください。"), 60, 400,
-        9);
+        sp_->PaintString(clsSP::BOXTYPE_ENABLE, view.addresses[i], 360, 124 + 26 * static_cast<int32_t>(i),
+                         16);
+    if (view.router != Router::Off)
+        sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("友だちに伝えるアドレス"), 60, 352, 12);
+    switch (view.router) {
+    case Router::Asking:
+        sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr("ルーターに確認しています…"), 360, 352, 12);
+        break;
+    case Router::Mapped:
+        sp_->PaintString(clsSP::BOXTYPE_ENABLE, view.outside, 360, 348, 16);
+        if (view.outsidePrivate)
+            sp_->PaintString(
+                clsSP::BOXTYPE_DISABLE,
+                G_Basic::Tr("このアドレスもプライベートです。インターネットからは届かないかもしれません。"),
+                60, 400, 9);
+        break;
+    case Router::NoAnswer:
+        sp_->PaintString(clsSP::BOXTYPE_DISABLE, G_Basic::Tr("ルーターが応じませんでした"), 360, 352, 12);
+        [[fallthrough]];
+    case Router::Off:
+        sp_->PaintString(
+            clsSP::BOXTYPE_DISABLE,
+            G_Basic::Tr("インターネットで対戦するときは、このUDPポートをルーターで転送してください。"), 60,
+            400, 9);
+        break;
+    }
     sp_->Flip();
 }
 

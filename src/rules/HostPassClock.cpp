@@ -8,10 +8,9 @@ int32_t HostPassClock::Begin(int32_t wait) {
     return G_Basic::timeGetTime();
 }
 
-// The one wait of a running game outside the pause; the window's key events come in here, and
-// wake it at once.
+// The one wait of a running game outside the pause; the window's key events and the network's
+// messages come in here, and wake it at once.
 int32_t HostPassClock::NextPass(int32_t due) {
-    G_Basic::NapUntil(due);
-    G_Basic::DoEvents();
+    G_Basic::WaitWake(due);
     return G_Basic::timeGetTime();
 }

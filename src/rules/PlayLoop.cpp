@@ -22,8 +22,6 @@ constexpr int32_t kMovePace = 85;
 constexpr int32_t kTurnPace = 150;
 constexpr int32_t kSoftDropPace = 48;
 constexpr int32_t kFlashStep = 40;
-// A well played on another computer is looked at this often, so that it shows what arrives at once.
-constexpr int32_t kRemoteLook = 10;
 constexpr int32_t kSetUpWait = 300;
 constexpr int32_t kMusicEvery = 2000;
 // The word PAUSE shows for kPauseBlink ticks and hides for as many.
@@ -220,7 +218,7 @@ int32_t PlayLoop::NextDue(int32_t now) {
     for (int32_t p = 0; p < 2; ++p) {
         const PlayerClock& clock = clocks_[static_cast<size_t>(p)];
         if (!PlayedHere(p)) {
-            due = std::min(due, now + kRemoteLook);
+            due = std::min(due, remotes_[static_cast<size_t>(p)]->NextDue(now));
         } else if (clock.ClearStep != 0) {
             due = std::min(due, clock.ClearStep > clearSteps_ ? now + 1 : Past(clock.StepAt));
         } else if (p < PlayerCount()) {
@@ -481,7 +479,10 @@ void PlayLoop::Hold(int32_t ms) {
     if (remotes_[0] == nullptr && remotes_[1] == nullptr) return G_Basic::WaitFor(ms);
     const int32_t until = Now() + ms;
     while (Now() < until) {
-        G_Basic::WaitFor(std::min(kRemoteLook, until - Now()));
+        int32_t due = until;
+        for (RemoteWell* remote : remotes_)
+            if (remote) due = std::min(due, remote->NextDue(Now()));
+        G_Basic::WaitWake(due);
         for (RemoteWell* remote : remotes_)
             if (remote) remote->KeepInTouch(Now());
     }

@@ -20,4 +20,6 @@ class RemoteWell {
     // Keeps the other side from taking this one for gone while the end of the battle is shown,
     // without changing the shown well.
     virtual void KeepInTouch(int32_t now) = 0;
+    // When Refresh or KeepInTouch must run again at the latest, if nothing wakes the loop before.
+    virtual int32_t NextDue(int32_t now) = 0;
 };

@@ -29,6 +29,11 @@ ReplayGame::ReplayGame(const ReplayFile& replay, clsField& field, clsBGM& bgm, P
         loop_.KeysFrom(p, wells_[static_cast<size_t>(p)]);
         loop_.OpponentOf(p, opponents_[static_cast<size_t>(p)]);
     }
+    if (!replay.OtherSide().empty()) {
+        otherSide_ = std::make_unique<OtherSideReplay>(replay.OtherSide(), field, score_);
+        loop_.OpponentOf(0, *otherSide_);
+        loop_.RemoteOf(1, otherSide_.get());
+    }
     loop_.ClockFrom(this);
 }
 
@@ -37,7 +42,8 @@ bool ReplayGame::Run() {
     loop_.Run(GameSetupOf(replay_.GetSetup()));
     reached_ = ReplayRecorder::ResultOf(replay_.GetSetup().gameType, loop_.GameResult(), field_, score_);
     ReplayFile::Pass more;
-    return !stopped_ && !ranOut_ && !cursor_.Next(more) && reached_ == replay_.GetResult();
+    return !stopped_ && !ranOut_ && !cursor_.Next(more) && (!otherSide_ || otherSide_->Spent()) &&
+           reached_ == replay_.GetResult();
 }
 
 int32_t ReplayGame::Begin(int32_t wait) {

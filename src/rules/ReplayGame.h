@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "rules/KeySource.h"
 #include "rules/LocalOpponent.h"
+#include "rules/OtherSideReplay.h"
 #include "rules/PassClock.h"
 #include "rules/PlayLoop.h"
 #include "score/ReplayFile.h"
@@ -16,9 +18,10 @@ class clsField;
 
 // Runs the play loop on the replay's seed and setup, with the replay as its clock and its keys:
 // every pass comes at the time noted and each well reads the keys noted for it. The game is
-// scored in a scratch score of its own and enters no records. Watched, the passes keep the
-// pace they were played at (the screen and sounds are the game's); verified, they come as fast
-// as the machine goes.
+// scored in a scratch score of its own and enters no records. A network battle's well 1, and the
+// rows and end its other side gave, come from the replay's tape of that side (OtherSideReplay). Watched, the
+// passes keep the pace they were played at (the screen and sounds are the game's); verified, they come as
+// fast as the machine goes.
 class ReplayGame : public PassClock {
   public:
     enum class Pace { Fast, AsPlayed };
@@ -65,6 +68,7 @@ class ReplayGame : public PassClock {
     clsScore score_;
     PlayLoop loop_;
     std::array<LocalOpponent, 2> opponents_;
+    std::unique_ptr<OtherSideReplay> otherSide_;
     std::array<WellKeys, 2> wells_;
     ReplayFile::Cursor cursor_;
     ReplayFile::Pass pass_;

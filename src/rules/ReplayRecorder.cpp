@@ -27,6 +27,13 @@ void ReplayRecorder::Start(const GameSetup& setup) {
     G_Basic::Seed(setup_.seed);
     paused_ = 0;
     passOpen_ = false;
+    taping_ = false;
+}
+
+OtherSideTape::Writer& ReplayRecorder::TapeOtherSide() {
+    otherSide_ = {};
+    taping_ = true;
+    return otherSide_;
 }
 
 int32_t ReplayRecorder::Begin(int32_t wait) {
@@ -71,6 +78,7 @@ uint8_t ReplayRecorder::KeyBits(const KeySource::Held& held) {
 ReplayFile ReplayRecorder::Finish(int32_t outcome, const clsField& field, const clsScore& score) {
     NotePass();
     replay_.SetResult(ResultOf(setup_.gameType, outcome, field, score));
+    replay_.SetOtherSide(taping_ ? otherSide_.Bytes() : std::string());
     return replay_;
 }
 

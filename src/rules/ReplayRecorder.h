@@ -7,6 +7,7 @@
 #include "rules/GameSetup.h"
 #include "rules/KeySource.h"
 #include "rules/PassClock.h"
+#include "score/OtherSideTape.h"
 #include "score/ReplayFile.h"
 
 class clsField;
@@ -27,6 +28,9 @@ class ReplayRecorder : public PassClock {
 
     // Before the loop runs: starts the random source afresh from a new seed, kept in the replay.
     void Start(const GameSetup& setup);
+    // A network battle: the tape, fresh for the game under way, that its other side's answers go
+    // to; the replay keeps it.
+    OtherSideTape::Writer& TapeOtherSide();
     // After the loop ran: the game as recorded, with where it ended.
     ReplayFile Finish(int32_t outcome, const clsField& field, const clsScore& score);
 
@@ -68,4 +72,6 @@ class ReplayRecorder : public PassClock {
     int32_t paused_ = 0;
     bool passOpen_ = false;
     ReplayFile::Pass pass_;
+    OtherSideTape::Writer otherSide_;
+    bool taping_ = false;
 };

@@ -15,6 +15,7 @@
 class clsRequire;
 class clsSP;
 class clsScore;
+struct NetHostView;
 struct NetSetupView;
 
 // The play loop and the demo drive the field; the painting members read its state. Player
@@ -109,7 +110,7 @@ class clsField {
     // hosting on a port with this computer's addresses; joining, with the battles found (HOST:PORT),
     // the one picked (-1: the typed address) and the typed address; connecting to an address; the
     // network battle's setup.
-    void PaintNetHost(int32_t port, const std::vector<std::string>& addresses);
+    void PaintNetHost(const NetHostView& view);
     void PaintNetJoin(const std::vector<std::string>& found, int32_t pick, const std::string& typed,
                       bool searching);
     void PaintNetConnect(const std::string& address);

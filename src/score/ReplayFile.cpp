@@ -8,7 +8,9 @@
 
 #include "base/G_Basic.h"
 #include "host/RegularFile.h"
+#include "score/OtherSideTape.h"
 #include "score/ReplayTexts.h"
+#include "score/Varint.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ constexpr char kMagic[8] = {'f', 'a', 'l', 'K', 'R', 'I', 'M', 'r'};
 // Magic, version, setup (7 bytes and two words), result (a byte and six words), pass count.
 constexpr size_t kHeaderSize = 8 + 2 + 8 + 4 + 4 + 1 + 24 + 4;
 constexpr size_t kCheckSize = 4;
+// The version of every game but a network battle, whose replay also keeps the other side.
+constexpr uint16_t kLocalVersion = 1;
 
 // One record of the pass stream: a varint tag (the step in ms above three bits of kind), then
 // per kind: nothing; the changed keys of well 0, of well 1, or of both; or the run's count less two.
@@ -49,32 +53,12 @@ uint32_t Crc32(const char* data, size_t size) {
     return crc ^ 0xFFFFFFFFu;
 }
 
-void PutVarint(std::string& out, uint32_t value) {
-    while (value >= 0x80) {
-        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<char>(value));
-}
-
-// At most five bytes, and no more bits than 32; false when the stream ends inside.
-bool GetVarint(const std::string& in, size_t& at, uint32_t& value) {
-    value = 0;
-    for (int shift = 0; shift < 35 && at < in.size(); shift += 7) {
-        const auto byte = static_cast<uint8_t>(in[at++]);
-        if (shift == 28 && byte > 0x0F) return false;
-        value |= static_cast<uint32_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0) return true;
-    }
-    return false;
-}
-
 // The one reader of the pass stream. False on anything a writer never makes: a cut record, an
 // unknown kind, a change that changes nothing or sets a key bit that does not exist, a run that
 // does not advance the clock.
 bool GetOp(const std::string& in, size_t& at, Op& op) {
     uint32_t tag = 0;
-    if (!GetVarint(in, at, tag)) return false;
+    if (!Varint::Get(in, at, tag)) return false;
     op.kind = tag & ((1u << kKindBits) - 1);
     op.step = tag >> kKindBits;
     op.change = {};
@@ -93,7 +77,7 @@ bool GetOp(const std::string& in, size_t& at, Op& op) {
         }
         return true;
     case kRun:
-        if (op.step == 0 || !GetVarint(in, at, op.count) || op.count > UINT32_MAX - kMinRun) return false;
+        if (op.step == 0 || !Varint::Get(in, at, op.count) || op.count > UINT32_MAX - kMinRun) return false;
         op.count += kMinRun;
         return true;
     default:
@@ -102,11 +86,11 @@ bool GetOp(const std::string& in, size_t& at, Op& op) {
 }
 
 void PutOp(std::string& out, const Op& op) {
-    PutVarint(out, op.step << kKindBits | op.kind);
+    Varint::Put(out, op.step << kKindBits | op.kind);
     for (size_t well = 0; well < 2; ++well)
         if ((op.kind & (1u << well)) != 0 && op.kind != kRun)
             out.push_back(static_cast<char>(op.change[well]));
-    if (op.kind == kRun) PutVarint(out, op.count - kMinRun);
+    if (op.kind == kRun) Varint::Put(out, op.count - kMinRun);
 }
 
 // The open run of passes step apart, as the record it is stored as (nothing for none).
@@ -268,8 +252,9 @@ std::string ReplayFile::Stream() const {
 
 std::string ReplayFile::Encode() const {
     std::string out(kMagic, sizeof kMagic);
-    out.push_back(static_cast<char>(VERSION & 0xFF));
-    out.push_back(static_cast<char>(VERSION >> 8));
+    const uint16_t version = otherSide_.empty() ? kLocalVersion : VERSION;
+    out.push_back(static_cast<char>(version & 0xFF));
+    out.push_back(static_cast<char>(version >> 8));
     for (int32_t value : {setup_.gameType, setup_.mode, setup_.line, setup_.music, setup_.level[0],
                           setup_.level[1], setup_.hazard[0], setup_.hazard[1]})
         out.push_back(static_cast<char>(value));
@@ -282,6 +267,10 @@ std::string ReplayFile::Encode() const {
     PutWord(out, result_.wells);
     PutWord(out, passCount_);
     out += Stream();
+    if (!otherSide_.empty()) {
+        out += otherSide_;
+        PutWord(out, static_cast<uint32_t>(otherSide_.size()));
+    }
     return Sealed(std::move(out));
 }
 
@@ -313,7 +302,7 @@ ReplayFile::Decoded ReplayFile::Decode(const std::string& bytes) {
         return decoded;
     }
     decoded.refusal = Refusal::Damaged;
-    if (version != VERSION) return decoded;
+    if (version < kLocalVersion) return decoded;
     const size_t checked = bytes.size() - kCheckSize;
     if (Crc32(bytes.data(), checked) != Reader(bytes.substr(checked)).Word()) {
         Reader count(bytes);
@@ -325,7 +314,17 @@ ReplayFile::Decoded ReplayFile::Decode(const std::string& bytes) {
 
     ReplayFile replay;
     if (!TakeHeader(in, replay.setup_, replay.result_, replay.passCount_)) return decoded;
-    replay.stream_ = bytes.substr(in.At(), checked - in.At());
+    size_t streamEnd = checked;
+    if (version == VERSION) {
+        // The other side's tape and its length end what the check value covers.
+        if (checked - in.At() < 4) return decoded;
+        const uint32_t tapeSize = Reader(bytes.substr(checked - 4, 4)).Word();
+        if (tapeSize == 0 || tapeSize > checked - 4 - in.At()) return decoded;
+        streamEnd = checked - 4 - tapeSize;
+        replay.otherSide_ = bytes.substr(streamEnd, tapeSize);
+        if (!OtherSideTape::Sound(replay.otherSide_)) return decoded;
+    }
+    replay.stream_ = bytes.substr(in.At(), streamEnd - in.At());
     if (!StreamIsSound(replay.stream_, replay.passCount_)) return decoded;
     replay.last_ = {replay.setup_.startTime, {}};
     decoded.replay = std::move(replay);
@@ -341,7 +340,7 @@ std::optional<ReplayFile::Peeked> ReplayFile::Peek(const std::string& path) {
     Reader in(head);
     in.Word();
     in.Word();
-    if (in.Half() != VERSION) return std::nullopt;
+    if (const uint32_t version = in.Half(); version < kLocalVersion || version > VERSION) return std::nullopt;
     Peeked peeked;
     uint32_t passCount = 0;
     if (!TakeHeader(in, peeked.setup, peeked.result, passCount)) return std::nullopt;

@@ -15,6 +15,10 @@
 // takes a few bytes however long it is. The whole file ends in a CRC-32 of everything before it.
 // Decode is the one way in from outside: it checks the length, the header, every value's range
 // and every pass before it accepts anything, and refuses anything else with a reason.
+//
+// A network battle's replay (version 2) also keeps the other side's tape (OtherSideTape) after
+// the passes, followed by its length as a word: well 0 was played here, and well 1 shows what the
+// other computer sent. Every other game is written as version 1.
 class ReplayFile {
   public:
     // The keys of one well in a pass, one bit each.
@@ -26,7 +30,7 @@ class ReplayFile {
     static constexpr uint8_t KEY_FALL = 32;
     static constexpr uint8_t KEY_ALL = 63;
 
-    static constexpr uint16_t VERSION = 1;
+    static constexpr uint16_t VERSION = 2;
     // Bounds a file must keep: its size, and the time its passes span (a day of play).
     static constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
     static constexpr int64_t kMaxSpan = 24LL * 60 * 60 * 1000;
@@ -75,6 +79,9 @@ class ReplayFile {
     const Result& GetResult() const { return result_; }
     void SetResult(const Result& result) { result_ = result; }
     uint32_t PassCount() const { return passCount_; }
+    // A network battle's other side (empty for any other game).
+    const std::string& OtherSide() const { return otherSide_; }
+    void SetOtherSide(std::string tape) { otherSide_ = std::move(tape); }
 
     // Appends the next pass. Times never go back; keys keep only their KEY_ALL bits.
     void AddPass(int32_t time, std::array<uint8_t, 2> keys);
@@ -122,6 +129,7 @@ class ReplayFile {
     Setup setup_;
     Result result_;
     std::string stream_;
+    std::string otherSide_;
     uint32_t passCount_ = 0;
     Pass last_;
     // The open run: passes runStep_ apart without a key change, not yet in the stream.

@@ -41,7 +41,7 @@ TEST(BattleLobby, HostAndJoinMeetOverTheHostsLinksAndALeaveIsTold) {
     Lobbies l;
     MemoryWire wire([&] { return l.host.TimeGetTime(); }, {30, 0});
     l.host.SetLinkMaker([&](const std::string& name, uint16_t) { return wire.End(name.empty() ? 0 : 1); });
-    ASSERT_TRUE(l.hosting.Host(BattleAddress::DEFAULT_PORT, 0));
+    ASSERT_TRUE(l.hosting.Host(BattleAddress::DEFAULT_PORT, 0, false));
     ASSERT_TRUE(l.joining.Join(*BattleAddress::Parse("friend")));
     l.RunUntil([&] { return l.BothInSetup(); }, 200);
     ASSERT_TRUE(l.BothInSetup());
@@ -56,7 +56,7 @@ TEST(BattleLobby, ASearchOnLoopbackFindsTheHostedBattleAndJoinsIt) {
     Lobbies l;
     // A query port that was free a moment ago.
     const uint16_t queryPort = BattleBeacon::Answer(0, 1)->Port();
-    ASSERT_TRUE(l.hosting.Host(0, queryPort));
+    ASSERT_TRUE(l.hosting.Host(0, queryPort, false));
     ASSERT_NE(l.hosting.Port(), 0);
     l.joining.Search("127.0.0.1", queryPort);
     l.RunUntil([&] { return !l.joining.Found().empty(); }, 1000);
@@ -70,9 +70,9 @@ TEST(BattleLobby, ASearchOnLoopbackFindsTheHostedBattleAndJoinsIt) {
 
 TEST(BattleLobby, APortInUseIsToldWithItsNumber) {
     Lobbies l;
-    ASSERT_TRUE(l.hosting.Host(0, 0));
+    ASSERT_TRUE(l.hosting.Host(0, 0, false));
     BattleLobby second;
-    EXPECT_FALSE(second.Host(l.hosting.Port(), 0));
+    EXPECT_FALSE(second.Host(l.hosting.Port(), 0, false));
     EXPECT_EQ(second.Session(), nullptr);
     EXPECT_EQ(second.Problem(), "このポートは使用中です: " + std::to_string(l.hosting.Port()));
 }

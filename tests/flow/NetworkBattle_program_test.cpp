@@ -5,13 +5,20 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DefaultKeyFile.h"
 #include "ProgramPair.h"
 #include "WellLayout.h"
+#include "flow/ModuleMain.h"
+#include "flow/ReplayCheck.h"
+#include "host/VirtualHost.h"
+#include "rules/ReplayGame.h"
 #include "rules/clsField.h"
 #include "rules/clsMap.h"
 #include "score/clsScore.h"
@@ -388,6 +395,57 @@ TEST(NetworkBattleProgram, ABattleOfHardDropsEndsAlikeOnBothSidesAndInEveryRun) 
     const Seen second = play();
     EXPECT_EQ(second.ends, first.ends);
     EXPECT_TRUE(second.screens == first.screens);
+}
+
+// A network battle is each side's last replay: its own keys and clock, and the other well as its
+// pictures arrived. It verifies, says what it checked, and played again ends with both wells as
+// the battle left them on that side's screen.
+TEST(NetworkBattleProgram, EachSideKeepsTheBattleAsItsLastReplayWithBothWells) {
+    ProgramPair pair({20, 0.05}, OnLoopback);
+    std::array<std::string, 2> kept;
+    std::array<std::array<std::vector<std::string>, 2>, 2> wells;
+    std::array<int32_t, 2> results{};
+    const auto side = [&](int s) {
+        return [&, s](ProgramRun& run) {
+            ToBattle(run, s);
+            run.When(P::STATE_GAME_RUN, [&] { run.DropPieces(); });
+            run.When(P::STATE_RESULT, [&, s] {
+                for (int32_t w = 0; w < 2; ++w)
+                    wells[static_cast<size_t>(s)][static_cast<size_t>(w)] =
+                        Rows(run.Player().Field()->Maps(w), 1, 20);
+                results[static_cast<size_t>(s)] = run.Player().GameResult();
+                run.host.CloseAt(run.host.TimeGetTime() + 500);
+            });
+            EXPECT_EQ(run.Run(), 0);
+            EXPECT_TRUE(run.AllStepsDone()) << s;
+            std::ifstream file(run.folder + "/replays/last.rpl", std::ios::binary);
+            kept[static_cast<size_t>(s)].assign(std::istreambuf_iterator<char>(file), {});
+        };
+    };
+    pair.Play(side(0), side(1));
+    TempFolder dir;
+    for (size_t s = 0; s < 2; ++s) {
+        const ReplayFile::Decoded decoded = ReplayFile::Decode(kept[s]);
+        ASSERT_TRUE(decoded.replay) << s;
+        const ReplayFile& replay = *decoded.replay;
+        EXPECT_FALSE(replay.OtherSide().empty()) << s;
+        EXPECT_EQ(replay.GetResult().outcome, results[s]) << s;
+        dir.Write("battle.rpl", kept[s]);
+        std::ostringstream out, err;
+        EXPECT_EQ(ReplayCheck::Verify(dir.File("battle.rpl"), out, err), ReplayCheck::MATCH) << err.str();
+        EXPECT_NE(out.str().find("this side's well checked"), std::string::npos) << out.str();
+
+        VirtualHost host(dir.Path());
+        ModuleMain program(host);
+        program.CreateObjects();
+        clsField& field = *program.Player()->Field();
+        ReplayGame game(replay, field, *program.Player()->BGM(), ReplayGame::Pace::Fast);
+        EXPECT_TRUE(game.Run()) << s;
+        EXPECT_EQ(Rows(field.Maps(0), 1, 20), wells[s][0]) << s;
+        EXPECT_EQ(Rows(field.Maps(1), 1, 20), wells[s][1]) << s;
+        // The other well holds what the other side played, not an empty well.
+        EXPECT_NE(wells[s][1], std::vector<std::string>(20, std::string(10, '.'))) << s;
+    }
 }
 
 // The other side gone in the middle of a battle, by a cut cable or a closed window: within three

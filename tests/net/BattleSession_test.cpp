@@ -399,4 +399,54 @@ TEST(BattleSession, AnEndLeftUnansweredIsSettledByOurOwnWithinThreeSeconds) {
     }
 }
 
+// A link that wakes its user itself when a message comes and needs no look of its own, as the
+// watched ENet link does: a loop that sleeps until the session's NextDue is woken by nothing else.
+class WakingLink : public NetLink {
+  public:
+    explicit WakingLink(std::unique_ptr<NetLink> inner) : inner_(std::move(inner)) {}
+    void Send(std::span<const uint8_t> message) override { inner_->Send(message); }
+    std::optional<std::vector<uint8_t>> Receive() override { return inner_->Receive(); }
+    Status State() override { return inner_->State(); }
+    Reason Why() const override { return inner_->Why(); }
+    void Close() override { inner_->Close(); }
+    Traffic Counts() const override { return inner_->Counts(); }
+    uint16_t Port() const override { return inner_->Port(); }
+    bool NoticesSilence() const override { return true; }
+    int32_t NextDue(int32_t now) override { return now + 60000; }
+
+  private:
+    std::unique_ptr<NetLink> inner_;
+};
+
+// Every deadline the session keeps is a time its NextDue names, so a loop that sleeps until then
+// gives up a peer that never greets, or never answers an end, on time and not at a later keep-alive.
+TEST(BattleSession, ALoopThatSleepsUntilNextDueMissesNoDeadline) {
+    for (const bool greets : {false, true}) {
+        int32_t now = 0;
+        MemoryWire wire([&] { return now; }, {0, 0});
+        WakingLink ours(wire.End(0));
+        const std::unique_ptr<NetLink> peer = wire.End(1);
+        Session s(ours, Session::Role::Host, now);
+        s.Update(now);
+        int32_t from = now;
+        if (greets) {
+            peer->Send(BattleCodec::Encode(BattleCodec::OurHello()));
+            peer->Send(BattleCodec::Encode(BattleMessage::Setup{0, 0, 0, 0, true}));
+            s.SetOurSetup({0, 0, 0, 0, true});
+            s.Update(++now);
+            ASSERT_EQ(s.State(), Session::Phase::Playing);
+            s.EndOurs(Session::Outcome::TopOut);
+            from = now;
+        }
+        while (s.State() != Session::Phase::Closed && now < 60000) {
+            now = s.NextDue(now);
+            s.Update(now);
+            while (peer->Receive()) {
+            }
+        }
+        EXPECT_EQ(s.Why(), greets ? Session::Trouble::NoEnd : Session::Trouble::NoAnswer);
+        EXPECT_LE(now - from, (greets ? Session::AGREE_MS : Session::GREET_MS) + 1) << greets;
+    }
+}
+
 } // namespace

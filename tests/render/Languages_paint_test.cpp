@@ -10,6 +10,7 @@
 
 #include "ScreenFixture.h"
 #include "base/G_Basic.h"
+#include "flow/NetHostView.h"
 #include "flow/NetSetupView.h"
 #include "input/clsKeyCtrl.h"
 
@@ -60,6 +61,11 @@ class LanguagesPaintTest : public ScreenFixture {
         score.Game2p(0, 4);
         for (int32_t p = 0; p < (mode == clsField::PLAYMODE_2PLAY ? 2 : 1); ++p)
             field.PaintField(p, 42);
+    }
+
+    // The hosting screen with the router's answer; a mapped address is a private one, with its warning.
+    static NetHostView HostView(NetHostView::Router router) {
+        return {26026, {"192.0.2.2", "127.0.0.1"}, router, "100.64.7.9:26026", true};
     }
 
     std::unique_ptr<clsKeyCtrl> keys;
@@ -122,10 +128,33 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
          },
          {kNetHint, kOpponentLine}},
         {"net_host",
-         [&] {
-             field.PaintNetHost(26026, {"192.0.2.2", "127.0.0.1"});
-         },
+         [&] { field.PaintNetHost(HostView(NetHostView::Router::Off)); },
          {kNetTitle, kNetKeys, {60, 90, 290, 20}, {60, 126, 290, 20}, {60, 398, 550, 18}}},
+        {"net_host_asking",
+         [&] { field.PaintNetHost(HostView(NetHostView::Router::Asking)); },
+         {kNetTitle,
+          kNetKeys,
+          {60, 90, 290, 20},
+          {60, 126, 290, 20},
+          {60, 350, 290, 20},
+          {360, 350, 250, 20}}},
+        {"net_host_mapped_private",
+         [&] { field.PaintNetHost(HostView(NetHostView::Router::Mapped)); },
+         {kNetTitle,
+          kNetKeys,
+          {60, 90, 290, 20},
+          {60, 126, 290, 20},
+          {60, 350, 290, 20},
+          {60, 398, 550, 18}}},
+        {"net_host_no_answer",
+         [&] { field.PaintNetHost(HostView(NetHostView::Router::NoAnswer)); },
+         {kNetTitle,
+          kNetKeys,
+          {60, 90, 290, 20},
+          {60, 126, 290, 20},
+          {60, 350, 290, 20},
+          {360, 350, 250, 20},
+          {60, 398, 550, 18}}},
         {"net_join",
          [&] { field.PaintNetJoin({"192.0.2.7:26026"}, -1, "friend:27000", false); },
          {kNetTitle, kNetKeys, {60, 74, 540, 20}, {60, 322, 540, 20}}},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "score/OtherSideTape.h"
 
 namespace {
 
@@ -70,6 +71,21 @@ ReplayFile Recorded(const std::vector<Pass>& passes) {
     return replay;
 }
 
+// A network battle: the passes of well 0 and a tape of the other side's answers and pictures.
+ReplayFile NetworkBattle() {
+    OtherSideTape::Writer tape;
+    tape.Note(OtherSideTape::Ask::Refresh, 0);
+    WellPicture picture;
+    picture.cells[3] = 5;
+    picture.lines = 7;
+    tape.Show(picture);
+    tape.Note(OtherSideTape::Ask::Refresh, 1);
+    tape.Note(OtherSideTape::Ask::Decided, 2);
+    ReplayFile replay = Recorded(MixedPasses(BattleSetup().startTime));
+    replay.SetOtherSide(tape.Bytes());
+    return replay;
+}
+
 // The file with its check value made right again after a change.
 std::string Resealed(const std::string& bytes) {
     return ReplayFile::Sealed(bytes.substr(0, bytes.size() - 4));
@@ -87,6 +103,20 @@ TEST(ReplayFile, PassesSetupAndResultReadBackAsWritten) {
     EXPECT_EQ(decoded.replay->PassCount(), passes.size());
     EXPECT_EQ(ReadBack(*decoded.replay), passes);
     EXPECT_EQ(decoded.replay->Encode(), replay.Encode());
+}
+
+// The other side goes after the passes, in a version of its own; every other game is written as
+// before.
+TEST(ReplayFile, ANetworkBattleKeepsItsOtherSide) {
+    const ReplayFile battle = NetworkBattle();
+    const std::string bytes = battle.Encode();
+    EXPECT_EQ(bytes[8], ReplayFile::VERSION);
+    EXPECT_EQ(Recorded(MixedPasses(0)).Encode()[8], 1);
+    const ReplayFile::Decoded decoded = ReplayFile::Decode(bytes);
+    ASSERT_TRUE(decoded.replay);
+    EXPECT_EQ(decoded.replay->OtherSide(), battle.OtherSide());
+    EXPECT_EQ(ReadBack(*decoded.replay), MixedPasses(BattleSetup().startTime));
+    EXPECT_EQ(decoded.replay->Encode(), bytes);
 }
 
 TEST(ReplayFile, ExtraKeyBitsAreNotKept) {
@@ -109,14 +139,16 @@ TEST(ReplayFile, TenMinutesOfBusyPlayFitIn64KB) {
 }
 
 TEST(ReplayFile, EveryCutAndEveryChangedByteIsRefused) {
-    const std::string bytes = Recorded(MixedPasses(BattleSetup().startTime)).Encode();
-    for (size_t size = 0; size < bytes.size(); ++size)
-        EXPECT_FALSE(ReplayFile::Decode(bytes.substr(0, size)).replay) << "cut at " << size;
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        for (uint8_t flip : {0x01, 0x80}) {
-            std::string changed = bytes;
-            changed[at] = static_cast<char>(changed[at] ^ flip);
-            EXPECT_FALSE(ReplayFile::Decode(changed).replay) << "changed at " << at;
+    for (const std::string& bytes :
+         {Recorded(MixedPasses(BattleSetup().startTime)).Encode(), NetworkBattle().Encode()}) {
+        for (size_t size = 0; size < bytes.size(); ++size)
+            EXPECT_FALSE(ReplayFile::Decode(bytes.substr(0, size)).replay) << "cut at " << size;
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            for (uint8_t flip : {0x01, 0x80}) {
+                std::string changed = bytes;
+                changed[at] = static_cast<char>(changed[at] ^ flip);
+                EXPECT_FALSE(ReplayFile::Decode(changed).replay) << "changed at " << at;
+            }
         }
     }
 }
@@ -124,7 +156,14 @@ TEST(ReplayFile, EveryCutAndEveryChangedByteIsRefused) {
 TEST(ReplayFile, RefusalsSayWhy) {
     const std::string good = Recorded(MixedPasses(0)).Encode();
     std::string newer = good;
-    newer[8] = 2;
+    newer[8] = ReplayFile::VERSION + 1;
+    // A battle's version with no tape after the passes, and a tape that is not one.
+    std::string noTape = good;
+    noTape[8] = ReplayFile::VERSION;
+    std::string badTape = NetworkBattle().Encode();
+    badTape[badTape.size() - 8 - NetworkBattle().OtherSide().size()] = 7;
+    std::string longTape = NetworkBattle().Encode();
+    longTape[longTape.size() - 8] = static_cast<char>(0xF0);
     std::string outOfRange = good;
     outOfRange[14] = 20; // the first well's level
     std::string countOff = good;
@@ -152,6 +191,9 @@ TEST(ReplayFile, RefusalsSayWhy) {
         {"check value off", good.substr(0, good.size() - 1) + "x", Refusal::Damaged},
         {"newer version", Resealed(newer), Refusal::NewerVersion},
         {"level out of range", Resealed(outOfRange), Refusal::Damaged},
+        {"a battle's version without a tape", Resealed(noTape), Refusal::Damaged},
+        {"a tape that is not one", Resealed(badTape), Refusal::Damaged},
+        {"a tape longer than the file", Resealed(longTape), Refusal::Damaged},
         {"pass count off", Resealed(countOff), Refusal::Damaged},
         {"unknown record kind", Resealed(badStream + "0000"), Refusal::Damaged},
         {"over the size bound", std::string(ReplayFile::kMaxFileSize + 1, 'f'), Refusal::TooLarge},

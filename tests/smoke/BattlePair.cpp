@@ -39,11 +39,12 @@ uint16_t FreePort() {
 }
 
 // The default keys, and the battle settings that keep every datagram on loopback: the query for
-// battles goes to 127.0.0.1, and the host answers it on a port of its own.
+// battles goes to 127.0.0.1, the host answers it on a port of its own, and no router is asked to
+// forward the port.
 void WriteSettings(const fs::path& folder, uint16_t port, uint16_t queryPort) {
     std::ofstream out(folder / "falKRIM.ini", std::ios::binary);
     out << kDefaultKeyFile << "[NET]\nPort=" << port << "\nQueryAddress=127.0.0.1\nQueryPort=" << queryPort
-        << "\n";
+        << "\nPortMapping=0\n";
 }
 
 // xdotool's name of each character of an address.
