@@ -19,8 +19,6 @@ set(FALKRIM_POSIX_ONLY
     BattleBeacon.cpp
     # XCB to move SDL's X11 message boxes: on Windows SDL centres its box on the window itself.
     BoxPlacer.cpp
-    # FluidSynth for the built-in tunes: replaced by the tunes rendered at build time.
-    FluidSynthApi.cpp TuneSynth.cpp
     # fontconfig's forwarders (no fontconfig on Windows) beside the SDL_ttf, SDL_image and
     # SDL_mixer ones, which serve as they are.
     LateLibraries.cpp
