@@ -82,6 +82,18 @@ grep -q '^\.TH FALKRIM 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' <(zcat /usr/share/m
 grep -q -- '--version' "$tmp/man.txt" || fail "the manual page does not show its options"
 [ "$(/usr/games/falkrim --version)" = "falKRIM $version" ] || fail "--version does not say $version"
 
+# The installed game reads its sounds from the architecture-independent data folder: a start
+# under strace, in a scratch home, opens that sound.dat by the time its demo shows.
+env -i HOME="$tmp/trace-home" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" SDL_AUDIODRIVER=dummy \
+  PATH=/usr/bin:/bin:/usr/games strace -f -qq -e trace=openat -o "$tmp/opened.txt" falkrim 2>/dev/null &
+traced=$!
+traced_window=$(xdotool search --sync --class falkrim | head -1) || fail "no window under strace"
+wait_for_screen "$traced_window" 1 traced_demo
+kill -TERM "$(xdotool getwindowpid "$traced_window")"
+wait "$traced" || true
+grep -q 'openat([^"]*"/usr/share/games/falkrim/sound.dat", O_RDONLY[^)]*) = [0-9]' "$tmp/opened.txt" ||
+  fail "the installed game did not read /usr/share/games/falkrim/sound.dat"
+
 # An ordinary user ("nobody") with a home of its own plays: the records land in its data folder.
 home=$tmp/home
 mkdir -p "$home"
