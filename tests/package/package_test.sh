@@ -107,6 +107,8 @@ setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="
   falkrim 2>"$tmp/stderr.txt" &
 pid=$!
 window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
+# The process shows as the player typed it, not by the program folder's path.
+[ "$(ps -o args= -p "$pid")" = falkrim ] || fail "the game shows in ps as: $(ps -o args= -p "$pid")"
 # The first start writes empty records and shows no box.
 expect_no_records_box "$data"
 records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }
