@@ -91,8 +91,10 @@ traced_window=$(xdotool search --sync --class falkrim | head -1) || fail "no win
 wait_for_screen "$traced_window" 1 traced_demo
 kill -TERM "$(xdotool getwindowpid "$traced_window")"
 wait "$traced" || true
-grep -q 'openat([^"]*"/usr/share/games/falkrim/sound.dat", O_RDONLY[^)]*) = [0-9]' "$tmp/opened.txt" ||
-  fail "the installed game did not read /usr/share/games/falkrim/sound.dat"
+# The game names it from its program folder (/usr/libexec/falkrim/../../share/...).
+sounds=$(sed -n 's/.*openat([^"]*"\([^"]*\/sound\.dat\)", O_RDONLY[^)]*) = [0-9].*/\1/p' "$tmp/opened.txt" | head -1)
+[ -n "$sounds" ] && [ "$(realpath "$sounds")" = /usr/share/games/falkrim/sound.dat ] ||
+  fail "the installed game did not read /usr/share/games/falkrim/sound.dat (it opened: ${sounds:-no sound.dat})"
 
 # An ordinary user ("nobody") with a home of its own plays: the records land in its data folder.
 home=$tmp/home
