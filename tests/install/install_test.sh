@@ -75,13 +75,13 @@ before=$(players_files)
 # What is left of the install under the data folder and ~/.local.
 leftovers() { (cd "$tmp" && { find data home/.local -mindepth 1 2>/dev/null || true; } | sort); }
 left=$(leftovers)
-want=$(printf '%s\n' data/falkrim data/falkrim/falKRIM.ini data/falkrim/score.dat)
+want=$(printf '%s\n' data/falkrim data/falkrim/falKRIM.ini data/falkrim/replays.idx data/falkrim/score.dat)
 [ "$left" = "$want" ] || fail "after the uninstall these remain: $left"
 # Without the player's files, nothing of the install is left, not even an empty folder; a folder
 # that was there before the install stays.
 mkdir -p "$XDG_DATA_HOME/applications"
 "$source_dir/scripts/install" "$build" >/dev/null
-rm "$program/falKRIM.ini" "$program/score.dat"
+rm "$program/falKRIM.ini" "$program/score.dat" "$program/replays.idx"
 "$source_dir/scripts/uninstall" >/dev/null
 left=$(leftovers)
 [ "$left" = data/applications ] || fail "after the uninstall of an unused install these remain: $left"
