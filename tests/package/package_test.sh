@@ -82,20 +82,6 @@ grep -q '^\.TH FALKRIM 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' <(zcat /usr/share/m
 grep -q -- '--version' "$tmp/man.txt" || fail "the manual page does not show its options"
 [ "$(/usr/games/falkrim --version)" = "falKRIM $version" ] || fail "--version does not say $version"
 
-# The installed game reads its sounds from the architecture-independent data folder: a start
-# under strace, in a scratch home, opens that sound.dat by the time its demo shows.
-env -i HOME="$tmp/trace-home" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" SDL_AUDIODRIVER=dummy \
-  PATH=/usr/bin:/bin:/usr/games strace -f -qq -e trace=openat -o "$tmp/opened.txt" falkrim 2>/dev/null &
-traced=$!
-traced_window=$(xdotool search --sync --class falkrim | head -1) || fail "no window under strace"
-wait_for_screen "$traced_window" 1 traced_demo
-kill -TERM "$(xdotool getwindowpid "$traced_window")"
-wait "$traced" || true
-# The game names it from its program folder (/usr/libexec/falkrim/../../share/...).
-sounds=$(sed -n 's/.*openat([^"]*"\([^"]*\/sound\.dat\)", O_RDONLY[^)]*) = [0-9].*/\1/p' "$tmp/opened.txt" | head -1)
-[ -n "$sounds" ] && [ "$(realpath "$sounds")" = /usr/share/games/falkrim/sound.dat ] ||
-  fail "the installed game did not read /usr/share/games/falkrim/sound.dat (it opened: ${sounds:-no sound.dat})"
-
 # An ordinary user ("nobody") with a home of its own plays: the records land in its data folder.
 home=$tmp/home
 mkdir -p "$home"
@@ -104,6 +90,26 @@ chmod 755 "$tmp"
 cp "${XAUTHORITY:?}" "$tmp/xauthority"
 chmod 644 "$tmp/xauthority"
 data=$home/.local/share/falkrim
+# The installed game reads its sounds from the architecture-independent data folder: a start
+# under strace, by the same ordinary user in a scratch home, opens that sound.dat by the time its
+# demo shows. (Run by root, the game would take the writable program folder for its files.)
+mkdir -p "$tmp/trace-home"
+chown 65534:65534 "$tmp/trace-home"
+strace -f -qq -e trace=openat -o "$tmp/opened.txt" setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env -i HOME="$tmp/trace-home" DISPLAY="$DISPLAY" XAUTHORITY="$tmp/xauthority" SDL_AUDIODRIVER=dummy \
+  PATH=/usr/bin:/bin:/usr/games falkrim 2>/dev/null &
+traced=$!
+traced_window=$(xdotool search --sync --class falkrim | head -1) || fail "no window under strace"
+wait_for_screen "$traced_window" 1 traced_demo
+kill -TERM "$(xdotool getwindowpid "$traced_window")"
+wait "$traced" || true
+# Its window gone, so that the player's start below finds its own.
+for _ in $(seq 50); do xdotool search --class falkrim >/dev/null 2>&1 || break; sleep 0.1; done
+# The game names it from its program folder (/usr/libexec/falkrim/../../share/...).
+sounds=$(sed -n 's/.*openat([^"]*"\([^"]*\/sound\.dat\)", O_RDONLY[^)]*) = [0-9].*/\1/p' "$tmp/opened.txt" | head -1)
+[ -n "$sounds" ] && [ "$(realpath "$sounds")" = /usr/share/games/falkrim/sound.dat ] ||
+  fail "the installed game did not read /usr/share/games/falkrim/sound.dat (it opened: ${sounds:-no sound.dat})"
+
 setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="$DISPLAY" \
   XAUTHORITY="$tmp/xauthority" SDL_AUDIODRIVER=dummy PATH=/usr/bin:/bin:/usr/games \
   falkrim 2>"$tmp/stderr.txt" &
