@@ -89,6 +89,9 @@ left=$(leftovers)
 # A packager's layout under a prefix, started through its launcher by a player who may not write
 # the program folder (the account "nobody" when this runs as root): the settings go to the
 # player's own folder, created at the first start, and the program folder stays as installed.
+# Built again first, as a packager builds before installing: scripts/install has set the build
+# folder back to the usual layout, whose sound folder the program knows by its relative path.
+cmake --build "$build" --target falkrim >/dev/null
 cmake --install "$build" --prefix "$tmp/usr" >/dev/null
 for f in libexec/falkrim/falkrim share/games/falkrim/sound.dat bin/falkrim share/applications/falkrim.desktop \
   share/icons/hicolor/32x32/apps/falkrim.png share/icons/hicolor/256x256/apps/falkrim.png; do
