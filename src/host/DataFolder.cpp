@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "InstallLayout.h"
+
 namespace {
 
 // HOME as the shell sets it, else the account's home from the password database.

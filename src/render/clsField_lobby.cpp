@@ -71,7 +71,8 @@ void clsField::PaintNetHost(const NetHostView& view) {
 
 void clsField::PaintNetJoin(const std::vector<std::string>& found, int32_t pick, const std::string& typed,
                             bool searching) {
-    PaintNetBase(G_Basic::Tr("ネットワーク対戦に参加"), G_Basic::Tr("↑↓:選ぶ  Enter:接続  Esc:戻る"));
+    PaintNetBase(G_Basic::Tr("ネットワーク対戦に参加"),
+                 G_Basic::Tr("↑↓:選ぶ  BackSpace:消す  Enter:接続  Esc:戻る"));
     sp_->PaintString(clsSP::BOXTYPE_OTHER, G_Basic::Tr("ローカルネットワークの対戦"), 60, 76, 12);
     const int32_t rows = std::min<int32_t>(static_cast<int32_t>(found.size()), kFoundRows);
     for (int32_t i = 0; i < rows; ++i) {

@@ -76,19 +76,10 @@ int32_t RowColour(int32_t r, int32_t highlight) {
     return r == highlight ? clsSP::BOXTYPE_ENABLE : clsSP::BOXTYPE_OTHER;
 }
 
-// The offset that roughly centres a title of four to six characters in its box.
-int32_t TitleOffset(std::string_view title, bool isLarge) {
-    switch (title.size()) {
-    case 4:
-        return isLarge ? 12 : 10;
-    case 5:
-        return isLarge ? 8 : 6;
-    case 6:
-        return isLarge ? 4 : 2;
-    default:
-        return 0;
-    }
-}
+// The title boxes of the selector panels, beside the options (large) or above them (small): wider
+// than the original's 60 and 46 pixels, so that "HAZARD" in this face keeps a margin of five.
+constexpr int32_t kLargeTitleW = 66, kLargeTitleH = 24;
+constexpr int32_t kSmallTitleW = 52, kSmallTitleH = 16;
 
 // The emblem of box j (0..4) for the level's emblem bits, 0 for none; the last box shows only the
 // highest total emblem earned.
@@ -206,16 +197,14 @@ void clsField::PaintOpponentPanel(bool isActive, int32_t computer) {
     sp_->PaintString(type, said, 360, 258, 10);
 }
 
+// The title centred in its box.
 void clsField::PaintPanelTitle(bool isActive, bool isLarge, std::string_view title, int32_t x, int32_t y) {
     const int32_t type = isActive ? clsSP::BOXTYPE_ENABLE : clsSP::BOXTYPE_DISABLE;
-    const int32_t t = TitleOffset(title, isLarge);
-    if (isLarge) {
-        sp_->PaintBoxArea(type, x - 75, y + 8, 60, 24);
-        sp_->PaintString(type, title, x - 75 + t, y + 13, 12);
-    } else {
-        sp_->PaintBoxArea(type, x, y - 22, 46, 16);
-        sp_->PaintString(type, title, x + t, y - 20, 9);
-    }
+    const int32_t size = isLarge ? 12 : 9, w = isLarge ? kLargeTitleW : kSmallTitleW;
+    const int32_t left = isLarge ? x - 15 - w : x, top = isLarge ? y + 8 : y - 22;
+    sp_->PaintBoxArea(type, left, top, w, isLarge ? kLargeTitleH : kSmallTitleH);
+    sp_->PaintString(type, title, left + (w - sp_->TextWidth(title, size)) / 2, top + (isLarge ? 5 : 2),
+                     size);
 }
 
 void clsField::PaintSelector(bool isActive, bool isLarge, std::string_view title,

@@ -41,6 +41,23 @@ SideShown SideOf(int32_t playMode, const clsScore& score, int32_t lineGoal, int3
     return {nextType, score.ScoreLV(0), score.LineCount(), score.Score(), 0};
 }
 
+// The lines still to clear, with the language's word for them before the count or after it, as its
+// catalog places "%d": before it the original's layout, the word under the label and the count to
+// its right; after it the count under the label and the word beside it, to read as "25 left".
+void PaintLinesLeft(clsSP& sp, int32_t value, int32_t x, int32_t y) {
+    const std::string text = G_Basic::Tr("あと%d");
+    const size_t at = text.find("%d");
+    const std::string before = text.substr(0, at);
+    const std::string after = at == std::string::npos ? std::string() : text.substr(at + 2);
+    // The word stands on the count's baseline, six pixels lower at its smaller size.
+    if (!before.empty()) sp.PaintStringEX(kOrange, before, x + 10, y + 6, 9);
+    const int columns = before.empty() ? 2 : 3;
+    const int32_t countX = before.empty() ? x + 10 : x + 30;
+    const NumberText count(value, columns);
+    sp.PaintString(clsSP::BOXTYPE_DISABLE, count, countX, y, 16);
+    if (!after.empty()) sp.PaintStringEX(kOrange, after, countX + sp.TextWidth(count, 16) + 4, y + 6, 9);
+}
+
 void PaintEndlessPanel(clsSP& sp, const SideShown& n, int32_t x, int32_t y) {
     sp.PaintTexture(clsSP::TEXTURE_LEVEL, x + 10, y + 10);
     PaintNumber(sp, n[1], 3, x + 40, y + 27, 16);
@@ -56,8 +73,7 @@ void PaintMissionPanel(clsSP& sp, const SideShown& n, int32_t x, int32_t y) {
     sp.PaintTexture(clsSP::TEXTURE_HAZARD, x + 10, y + 55);
     PaintNumber(sp, n[2], 0, x + 54, y + 72, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 100);
-    PaintNumber(sp, n[3], 3, x + 30, y + 117, 16);
-    sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 123, 9);
+    PaintLinesLeft(sp, n[3], x, y + 117);
 }
 
 // With a line goal the panel counts down the lines still to clear; without one it counts up.
@@ -67,8 +83,10 @@ void PaintBattlePanel(clsSP& sp, const SideShown& n, int32_t lineGoal, int32_t x
     sp.PaintTexture(clsSP::TEXTURE_HAZARD, x + 10, y + 50);
     PaintNumber(sp, n[2], 0, x + 54, y + 67, 16);
     sp.PaintTexture(clsSP::TEXTURE_LINE, x + 10, y + 90);
-    if (lineGoal > 0) sp.PaintStringEX(kOrange, G_Basic::Tr("あと"), x + 10, y + 113, 9);
-    PaintNumber(sp, n[3], 3, x + 30, y + 107, 16);
+    if (lineGoal > 0)
+        PaintLinesLeft(sp, n[3], x, y + 107);
+    else
+        PaintNumber(sp, n[3], 3, x + 30, y + 107, 16);
     sp.PaintTexture(clsSP::TEXTURE_WIN, x + 10, y + 130);
     PaintNumber(sp, n[4], 3, x + 30, y + 147, 16);
 }

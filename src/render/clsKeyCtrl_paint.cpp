@@ -40,6 +40,8 @@ void clsKeyCtrl::PaintConfigFrame() {
     sp_->PaintStringEX(kSky, G_Basic::Tr("[↑][↓]で選択  [Space]キー変更"), 60, 400, 10);
     sp_->PaintStringEX(kSky, G_Basic::Tr("[Enter]設定を保存して終了"), 350, 400, 10);
     sp_->PaintStringEX(kSky, G_Basic::Tr("[Esc]変更せずに戻る"), 350, 420, 10);
+    // The keys no one sets, which other screens keep for themselves.
+    sp_->PaintStringEX(kSky, G_Basic::Tr("[F3][F4]通信対戦  [F5][F6]リプレイ"), 60, 420, 10);
     sp_->PaintStringEX(kPaleYellow, "1-Player", 295, 50, 12);
     sp_->PaintStringEX(kPaleYellow, "2-Player", 435, 50, 12);
     const std::array<std::string, kRows> rows = RowLabels();

@@ -74,8 +74,6 @@ TEST(ProgramOptions, EveryOptionThatNeedsAValueRefusesToGoWithout) {
     }
 }
 
-// A port or an address that is none, and hosting and joining at once, are refused before any
-// window is tried.
 // A replay that cannot be watched or checked is refused in the player's language.
 TEST(ProgramOptions, ARefusedReplayIsToldInThePlayersLanguage) {
     TempFolder dir;
@@ -90,6 +88,8 @@ TEST(ProgramOptions, ARefusedReplayIsToldInThePlayersLanguage) {
     setenv("LANGUAGE", "ja", 1);
 }
 
+// A port or an address that is none, and hosting and joining at once, are refused before any
+// window is tried.
 TEST(ProgramOptions, ANetworkBattleNeedsOnePortOrOneAddress) {
     const std::string usage = RunWithoutDisplay("--help").out;
     for (const auto& [arguments, reason] :

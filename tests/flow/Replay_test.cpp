@@ -2,7 +2,6 @@
 // same score, lines, levels and wells, even with late passes and a pause.
 #include <filesystem>
 #include <optional>
-
 #include <sstream>
 
 #include "PlayFixture.h"
@@ -303,6 +302,43 @@ TEST(ReplayProgram, TheSetupScreenWatchesTheBestAndTheLastGame) {
     ASSERT_TRUE(records.LoadScore(run.dir.File("score.dat")));
     EXPECT_GT(records.GetScoreA(0, 0), 0);
     EXPECT_EQ(records.GetScoreA(1, 0), 0);
+}
+
+// F5 on a table without a game, and F6 without a last game or on one that is no replay, say that
+// there is none (with the reason for a file that was there) and stay on the setup screen.
+TEST(ReplayProgram, NothingToWatchIsSaid) {
+    constexpr int16_t kF5 = 116, kF6 = 117;
+    const struct {
+        int16_t key;
+        const char* lastGame; // nullptr: none
+        const char* told;
+    } cases[] = {
+        {kF5, nullptr, "リプレイがありません"},
+        {kF6, nullptr, "リプレイがありません"},
+        {kF6, "Nothing but these words, which no replay starts with.",
+         "リプレイがありません\r\nfalKRIMのリプレイファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        ProgramRun run([&c](TempFolder& dir) {
+            if (!c.lastGame) return;
+            std::filesystem::create_directories(dir.File("replays"));
+            dir.Write("replays/last.rpl", c.lastGame);
+        });
+        run.When(clsPlayer::STATE_DEMO, [&run] { run.Press(vk::Z); });
+        run.When(clsPlayer::STATE_TITLE, [&run] { run.Press(vk::Enter); });
+        run.When(clsPlayer::STATE_SETUP_A, [&] {
+            run.Press(c.key);
+            run.host.CallAt(run.host.TimeGetTime() + 300, [&run] { run.CloseNow(); });
+        });
+        run.Run();
+        ASSERT_TRUE(run.AllStepsDone()) << ::testing::PrintToString(run.Trace);
+        EXPECT_EQ(run.Trace.back(), clsPlayer::STATE_SETUP_A);
+        // The last box (the folder has no sound archive, which has a box of its own first).
+        ASSERT_FALSE(run.host.Boxes().empty());
+        EXPECT_EQ(run.host.Boxes().back().text, c.told);
+        EXPECT_EQ(run.host.Boxes().back().caption, "falKRIM");
+    }
 }
 
 // The demo shows its letters, then the best game kept, then its letters again; a key during the

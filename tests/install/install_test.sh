@@ -81,7 +81,7 @@ want=$(printf '%s\n' data/falkrim data/falkrim/falKRIM.ini data/falkrim/replays.
 # that was there before the install stays.
 mkdir -p "$XDG_DATA_HOME/applications"
 "$source_dir/scripts/install" "$build" >/dev/null
-rm -f "$program/falKRIM.ini" "$program/score.dat" "$program/replays.idx"
+rm "$program/falKRIM.ini" "$program/score.dat" "$program/replays.idx"
 "$source_dir/scripts/uninstall" >/dev/null
 left=$(leftovers)
 [ "$left" = data/applications ] || fail "after the uninstall of an unused install these remain: $left"
@@ -89,6 +89,9 @@ left=$(leftovers)
 # A packager's layout under a prefix, started through its launcher by a player who may not write
 # the program folder (the account "nobody" when this runs as root): the settings go to the
 # player's own folder, created at the first start, and the program folder stays as installed.
+# Built again first, as a packager builds before installing: scripts/install has set the build
+# folder back to the usual layout, whose sound folder the program knows by its relative path.
+cmake --build "$build" --target falkrim >/dev/null
 cmake --install "$build" --prefix "$tmp/usr" >/dev/null
 for f in libexec/falkrim/falkrim share/games/falkrim/sound.dat bin/falkrim share/applications/falkrim.desktop \
   share/icons/hicolor/32x32/apps/falkrim.png share/icons/hicolor/256x256/apps/falkrim.png; do

@@ -90,11 +90,33 @@ chmod 755 "$tmp"
 cp "${XAUTHORITY:?}" "$tmp/xauthority"
 chmod 644 "$tmp/xauthority"
 data=$home/.local/share/falkrim
+# The installed game reads its sounds from the architecture-independent data folder: a start
+# under strace, by the same ordinary user in a scratch home, opens that sound.dat by the time its
+# demo shows. (Run by root, the game would take the writable program folder for its files.)
+mkdir -p "$tmp/trace-home"
+chown 65534:65534 "$tmp/trace-home"
+strace -f -qq -e trace=openat -o "$tmp/opened.txt" setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env -i HOME="$tmp/trace-home" DISPLAY="$DISPLAY" XAUTHORITY="$tmp/xauthority" SDL_AUDIODRIVER=dummy \
+  PATH=/usr/bin:/bin:/usr/games falkrim 2>/dev/null &
+traced=$!
+traced_window=$(xdotool search --sync --class falkrim | head -1) || fail "no window under strace"
+wait_for_screen "$traced_window" 1 traced_demo
+kill -TERM "$(xdotool getwindowpid "$traced_window")"
+wait "$traced" || true
+# Its window gone, so that the player's start below finds its own.
+for _ in $(seq 50); do xdotool search --class falkrim >/dev/null 2>&1 || break; sleep 0.1; done
+# The game names it from its program folder (/usr/libexec/falkrim/../../share/...).
+sounds=$(sed -n 's/.*openat([^"]*"\([^"]*\/sound\.dat\)", O_RDONLY[^)]*) = [0-9].*/\1/p' "$tmp/opened.txt" | head -1)
+[ -n "$sounds" ] && [ "$(realpath "$sounds")" = /usr/share/games/falkrim/sound.dat ] ||
+  fail "the installed game did not read /usr/share/games/falkrim/sound.dat (it opened: ${sounds:-no sound.dat})"
+
 setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="$DISPLAY" \
   XAUTHORITY="$tmp/xauthority" SDL_AUDIODRIVER=dummy PATH=/usr/bin:/bin:/usr/games \
   falkrim 2>"$tmp/stderr.txt" &
 pid=$!
 window=$(xdotool search --sync --class falkrim | head -1) || fail "no window"
+# The process shows as the player typed it, not by the program folder's path.
+[ "$(ps -o args= -p "$pid")" = falkrim ] || fail "the game shows in ps as: $(ps -o args= -p "$pid")"
 # The first start writes empty records and shows no box.
 expect_no_records_box "$data"
 records_now() { md5sum "$data/score.dat" 2>/dev/null || true; }

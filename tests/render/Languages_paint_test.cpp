@@ -100,7 +100,7 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
           {245, 190, 195, 14},
           {245, 260, 195, 14},
           {245, 330, 195, 14},
-          {390, 466, 250, 14}}},
+          {390, 480 - sp.LineHeight(8), 250, sp.LineHeight(8)}}},
         {"setup_a",
          [&] {
              field.PaintSelectBase1P();
@@ -186,7 +186,8 @@ TEST_F(LanguagesPaintTest, EveryScreenKeepsItsLayoutInEnglish) {
          keyTexts},
         {"battle",
          [&] { Battle(clsField::PLAYMODE_2PLAY, 25); },
-         {{x0 + 10, y + 113, 30, 14}, {x1 + 10, y + 113, 30, 14}}},
+         // The lines left, word and count, which English orders the other way round.
+         {{x0 + 10, y + 107, 64, 24}, {x1 + 10, y + 107, 64, 24}}},
         {"demo", [&] { Battle(clsField::PLAYMODE_DEMO, 0); }, {{140, 440, 500, 22}}},
     };
     for (const Shot& shot : shots) {

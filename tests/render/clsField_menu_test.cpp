@@ -2,7 +2,9 @@
 // with their highlight, emblems, labels inside their boxes, and snapshots of every screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScreenFixture.h"
@@ -40,6 +42,10 @@ class MenuPaintTest : public ScreenFixture {
     void ShowA() {
         field.PaintSelectBase1P();
         field.PaintSelectA(req);
+    }
+    void ShowBattle() {
+        field.PaintSelectBase2P();
+        field.PaintSelect2P(req);
     }
     // A cleared mission at this level and hazard with exactly seven tetras, 25 singles and 1000
     // drop points or more, worth `points` in all.
@@ -115,8 +121,58 @@ TEST_F(MenuPaintTest, BoxTypesFollowTheCursorAndTheSelection) {
         EXPECT_TRUE(ShowsText(260, 43, "3", 24, cursor == 0 ? kInk : kYellow, cursor == 0 ? kYellow : kLit));
         EXPECT_TRUE(
             ShowsText(172, 183, "Ａ", 24, cursor == 2 ? kInk : kYellow, cursor == 2 ? kYellow : kLit));
-        EXPECT_TRUE(ShowsText(55 + 4, 118 + 5, "HAZARD", 12, cursor == 1 ? kYellow : kGrey,
+        EXPECT_TRUE(ShowsText(49 + 6, 118 + 5, "HAZARD", 12, cursor == 1 ? kYellow : kGrey,
                               cursor == 1 ? kLit : kDark));
+    }
+}
+
+// Every panel title stands in the middle of its box with a margin of four pixels or more on
+// each side, "HAZARD" too: the large ones of the B-Style and A-Style screens and the small ones of
+// the battle screen.
+TEST_F(MenuPaintTest, PanelTitlesKeepAMarginInTheirBoxes) {
+    // The ink's first and last columns inside the box's one-pixel frame, against its fill.
+    const auto inkColumns = [&](int x, int y, int w, int h) {
+        const Color fill = back.GetPixel(x + 1, y + 1);
+        int first = -1, last = -1;
+        for (int i = x + 1; i < x + w - 1; ++i)
+            for (int j = y + 1; j < y + h - 1; ++j)
+                if (!(back.GetPixel(i, j) == fill)) {
+                    if (first < 0) first = i;
+                    last = i;
+                }
+        return std::pair{first - (x + 1), (x + w - 2) - last};
+    };
+    const struct {
+        int32_t gameType;
+        std::vector<std::pair<int, int>> boxes; // top-left corners
+        int w, h;
+    } screens[] = {
+        {clsRequire::GAME_TYPE_B, {{49, 48}, {49, 118}, {49, 188}}, 66, 24},
+        {clsRequire::GAME_TYPE_A, {{49, 48}, {49, 118}, {49, 188}}, 66, 24},
+        {clsRequire::GAME_2P,
+         {{40, 58}, {40, 132}, {40, 206}, {40, 280}, {360, 58}, {360, 132}, {360, 206}},
+         52,
+         16},
+    };
+    // Wide open, so that the A-Style screen shows its mode panel.
+    Play(100000);
+    score.EntryScoreA(clsScore::MODE_NORMAL);
+    for (const auto& screen : screens) {
+        req.SetGameType(screen.gameType);
+        req.SetGameRequire(score);
+        if (screen.gameType == clsRequire::GAME_TYPE_A)
+            ShowA();
+        else if (screen.gameType == clsRequire::GAME_TYPE_B)
+            ShowB();
+        else
+            ShowBattle();
+        for (const auto& [x, y] : screen.boxes) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const auto [left, right] = inkColumns(x, y, screen.w, screen.h);
+            EXPECT_GE(left, 4);
+            EXPECT_GE(right, 4);
+            EXPECT_LE(std::abs(left - right), 1);
+        }
     }
 }
 
@@ -153,7 +209,7 @@ TEST_F(MenuPaintTest, TheBattleScreenHasSmallPanelsForEachPlayer) {
     EXPECT_TRUE(ShowsText(456 + 5, 82, "4", 16, kYellow, kLit, {456, 80, 22, 22}));
     EXPECT_TRUE(ShowsText(64 + 2, 231, "50", 12, kYellow, kLit, {64, 228, 22, 22}));
     EXPECT_TRUE(ShowsText(64 - 1, 303, "Ａ", 16, kInk, kYellow, {64, 302, 22, 22}));
-    EXPECT_TRUE(ShowsText(360 + 2, 134, "HAZARD", 9, kYellow, kLit));
+    EXPECT_TRUE(ShowsText(360 + 5, 134, "HAZARD", 9, kYellow, kLit));
     Snapshot("menu_battle");
 }
 
@@ -195,7 +251,7 @@ TEST_F(MenuPaintTest, TheModePanelLabelsOnlyTheOpenModes) {
     ASSERT_EQ(req.CurMode(), 0);
     ShowA();
     EXPECT_EQ(BoxAt(55, 118), clsSP::BOXTYPE_ENABLE);
-    EXPECT_TRUE(ShowsText(55 + 12, 110 + 13, "MODE", 12, kYellow, kLit));
+    EXPECT_TRUE(ShowsText(49 + 15, 110 + 13, "MODE", 12, kYellow, kLit));
     EXPECT_TRUE(ShowsText(134, 120, "Normal", 16, kInk, kYellow));
     EXPECT_TRUE(ShowsText(225, 120, "Wide", 16, kGrey, kDark));
     EXPECT_TRUE(Empty(290, 110, 78, 38));
@@ -362,12 +418,13 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
             {38, 38, wide, 2, 3, 24},
             {22, 22, digits, 5, 2, 16},
             {22, 22, goals, 2, 3, 12},
-            {60, 24, {"LINE", "MODE"}, 12, 5, 12},
-            {60, 24, {"LEVEL", "MUSIC"}, 8, 5, 12},
-            {60, 24, {"HAZARD"}, 4, 5, 12},
-            {46, 16, {"LINE"}, 10, 2, 9},
-            {46, 16, {"LEVEL", "MUSIC"}, 6, 2, 9},
-            {46, 16, {"HAZARD"}, 2, 2, 9},
+            {66, 24, {"LINE", "MODE"}, 15, 5, 12},
+            {66, 24, {"LEVEL", "MUSIC"}, 10, 5, 12},
+            {66, 24, {"HAZARD"}, 6, 5, 12},
+            {52, 16, {"COM"}, 15, 2, 9},
+            {52, 16, {"LINE"}, 12, 2, 9},
+            {52, 16, {"LEVEL", "MUSIC"}, 8, 2, 9},
+            {52, 16, {"HAZARD"}, 5, 2, 9},
             {80, 35, {"×400", "×999"}, 0, 6, 20},
             // The title panel's descriptions, up to its right edge or the next text; the credit
             // line up to the screen's right edge (the bottom cuts its descenders alike).
@@ -381,12 +438,12 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
              tr({" ←左移動", "　 右移動→", " ↑上移動", " 　下移動↓", "←左回転(進む)", "右回転(戻る)→",
                  "　　落下", "　　決定", " キャンセル"}),
              0, 0, 12},
-            {290, 20, tr({"[↑][↓]で選択  [Space]キー変更"}), 0, 0, 10},
+            {290, 20, tr({"[↑][↓]で選択  [Space]キー変更", "[F3][F4]通信対戦  [F5][F6]リプレイ"}), 0, 0,
+             10},
             {250, 20, tr({"[Enter]設定を保存して終了", "[Esc]変更せずに戻る"}), 0, 0, 10},
             {140, 20, tr({"[キーを押す]"}), 0, 0, 10},
-            // The panel's remaining-lines mark before the tens of the count; the demo's
-            // invitation up to the screen's corner.
-            {30, 14, tr({"あと"}), 0, 0, 9},
+            // The demo's invitation up to the screen's corner (the panel's word for the lines
+            // left: FieldPaintTest.TheLinesLeftReadInTheLanguagesOrder).
             {500, 40, tr({"Push key to play the falKRIM !!"}), 0, 0, 16},
         };
         const int x = 100, y = 200;

@@ -12,6 +12,8 @@
 
 #include "PainterFixture.h"
 #include "ScreenFixture.h"
+#include "base/G_Basic.h"
+#include "host/Catalog.h"
 #include "host/TextRenderer.h"
 #include "score/clsScore.h"
 
@@ -145,6 +147,42 @@ TEST_F(FieldPaintTest, BattlePanelsShowEachPlayersValues) {
         EXPECT_EQ(score.LineCls2P(1), 3);
     }
     EXPECT_THROW(field.PaintField(2, 0), std::out_of_range);
+}
+
+// The lines still to clear read in the language's order: the original's word before the count,
+// the English one after it ("25 left", not "LINE left 25"), both inside the panel.
+TEST_F(FieldPaintTest, TheLinesLeftReadInTheLanguagesOrder) {
+    const struct {
+        int32_t mode, countY;
+    } panels[] = {{clsField::PLAYMODE_TYPEB, 117}, {clsField::PLAYMODE_2PLAY, 107}};
+    for (const char* code : {"ja", "en"}) {
+        const G_Basic::CatalogScope language(*Catalog::Load(code, folder.Path()));
+        const bool after = std::string(code) == "en";
+        for (const auto& panel : panels) {
+            SCOPED_TRACE(std::string(code) + " " + std::to_string(panel.mode));
+            field.SetField(panel.mode, 25);
+            score.GameInit();
+            if (panel.mode == clsField::PLAYMODE_2PLAY)
+                score.Game2p(0, 3);
+            else
+                for (int i = 0; i < 3; ++i)
+                    score.GameAdd(1, 0);
+            field.PaintField(0, 0);
+            const PlayerField& pf = field.Players(0);
+            const int x = pf.PanelX, y = pf.PanelY + panel.countY;
+            // The count, then where the word must stand: before the count's first digit (over its
+            // blank column, as in the original) or after its last; nowhere else.
+            const int countX = after ? x + 10 : x + 30, columns = after ? 2 : 3;
+            EXPECT_TRUE(ShowsNumber(countX, y, 22, columns, 16));
+            const int cell = fonts.CellWidth(16), countEnd = countX + columns * cell;
+            const int word = after ? Count(back, countEnd, y, x + pf.PanelW - countEnd, 24, kOrange)
+                                   : Count(back, x + 10, y, countX + cell - x - 10, 24, kOrange);
+            EXPECT_GT(word, 5);
+            EXPECT_EQ(Count(back, pf.PanelX, y - 6, pf.PanelW, 36, kOrange), word);
+            // The panel's frame stays whole beside the word.
+            EXPECT_EQ(Count(back, x + pf.PanelW - 2, y, 2, 24, kOrange), 0);
+        }
+    }
 }
 
 TEST_F(FieldPaintTest, TheDemoInvitationBlinksOnceTheCountPasses40) {

@@ -15,13 +15,11 @@
 #include "base/ScreenStates.h"
 #include "host/SdlHost.h"
 // Xlib's macros clash with ordinary names, so it comes last.
+#include "Openbox.h"
 #include "Showing.h"
 #include "SmokeProcess.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -39,43 +37,6 @@ bool Covers(SmokeProcess& game, Window w, int x, int y, int width, int height) {
         return a.x == x && a.y == y && a.width == width && a.height == height;
     });
 }
-
-// Debian's openbox on the test's display for as long as this lives; ready once it has said so on
-// the root window (EWMH's supporting-WM check).
-class Openbox {
-  public:
-    explicit Openbox(Display* display) : display_(display) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-        ready_ = pid_ > 0 && SmokeProcess::WaitUpTo(10s, [&] {
-                     Atom type = None;
-                     int format = 0;
-                     unsigned long count = 0, after = 0;
-                     unsigned char* data = nullptr;
-                     XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                                        &type, &format, &count, &after, &data);
-                     if (data) XFree(data);
-                     return count == 1;
-                 });
-    }
-    ~Openbox() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Openbox(const Openbox&) = delete;
-    Openbox& operator=(const Openbox&) = delete;
-    bool Ready() const { return ready_; }
-
-  private:
-    Display* display_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
 
 bool HasFullscreenState(Display* display, Window w) {
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);

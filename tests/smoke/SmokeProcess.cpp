@@ -239,16 +239,29 @@ XWindowAttributes SmokeProcess::Attributes(Window w) {
     return a;
 }
 
-void SmokeProcess::SendDeleteWindow(Window w) {
+// A client message about window `about`, of this type with two data words, sent to `to`.
+void SmokeProcess::SendMessage(Window to, Window about, const char* type, long first, long second,
+                               long mask) {
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.window = about;
+    e.xclient.message_type = XInternAtom(display_, type, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, w, False, NoEventMask, &e);
+    e.xclient.data.l[0] = first;
+    e.xclient.data.l[1] = second;
+    XSendEvent(display_, to, False, mask, &e);
     XFlush(display_);
+}
+
+void SmokeProcess::SendDeleteWindow(Window w) {
+    SendMessage(w, w, "WM_PROTOCOLS", static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)),
+                CurrentTime, NoEventMask);
+}
+
+void SmokeProcess::AskWindowManagerToClose(Window w) {
+    // The second word: asked by a pager or panel, that is by the user.
+    SendMessage(DefaultRootWindow(display_), w, "_NET_CLOSE_WINDOW", CurrentTime, 2,
+                SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 bool SmokeProcess::UndoesForcedResize(Window w) {

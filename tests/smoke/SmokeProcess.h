@@ -49,6 +49,9 @@ class SmokeProcess {
     // Size, and position on the screen (not relative to a parent).
     XWindowAttributes Attributes(Window w);
     void SendDeleteWindow(Window w);
+    // Asks the window manager to close the window, as a panel or its own close button does
+    // (EWMH's _NET_CLOSE_WINDOW): it then tells the program in its own way.
+    void AskWindowManagerToClose(Window w);
     void Signal(int number);
     // Closes the message box with this caption, waited for as FindWindow waits; false when none
     // appeared.
@@ -90,6 +93,7 @@ class SmokeProcess {
     pid_t Pid() const { return pid_; }
 
   private:
+    void SendMessage(Window to, Window about, const char* type, long first, long second, long mask);
     std::optional<Window> Lookup(const char* title, std::optional<Window> notThis = {});
     bool Launch(const std::vector<std::string>& unset, const std::vector<std::string>& set, bool ordinaryUser,
                 const std::vector<std::string>& arguments = {}, const std::filesystem::path& covered = {});
