@@ -438,8 +438,7 @@ TEST_F(MenuPaintTest, LabelsFitTheirBoxes) {
              tr({" ←左移動", "　 右移動→", " ↑上移動", " 　下移動↓", "←左回転(進む)", "右回転(戻る)→",
                  "　　落下", "　　決定", " キャンセル"}),
              0, 0, 12},
-            {290, 20, tr({"[↑][↓]で選択  [Space]キー変更", "[F3][F4]通信対戦  [F5][F6]リプレイ"}), 0, 0,
-             10},
+            {290, 20, tr({"[↑][↓]で選択  [Space]キー変更", "[F3][F4]通信対戦  [F5][F6]リプレイ"}), 0, 0, 10},
             {250, 20, tr({"[Enter]設定を保存して終了", "[Esc]変更せずに戻る"}), 0, 0, 10},
             {140, 20, tr({"[キーを押す]"}), 0, 0, 10},
             // The demo's invitation up to the screen's corner (the panel's word for the lines
