@@ -2,6 +2,7 @@
 #include "flow/ReplayCheck.h"
 
 #include <array>
+#include <filesystem>
 
 #include "flow/ModuleMain.h"
 #include "flow/clsPlayer.h"
@@ -55,8 +56,10 @@ bool ReplayCheck::Matches(const ReplayFile& replay, ReplayFile::Result& reached)
     return matched;
 }
 
+// Language reads the folder's files by appending their names, so the folder ends in a separator.
 Catalog ReplayCheck::PlayersLanguage() {
-    return Language::Chosen(DataFolder::Choose(DataFolder::ProgramFolder()));
+    return Language::Chosen(
+        (std::filesystem::path(DataFolder::Choose(DataFolder::ProgramFolder())) / "").string());
 }
 
 int ReplayCheck::Verify(const std::string& path, std::ostream& out, std::ostream& err) {

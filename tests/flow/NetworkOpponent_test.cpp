@@ -6,6 +6,7 @@
 
 #include "PlayFixture.h"
 #include "host/MemoryWire.h"
+#include "net/BattleCodec.h"
 
 namespace {
 
@@ -25,12 +26,19 @@ class NetworkBattleTest : public ::testing::Test, public PlayFixture {
         ASSERT_TRUE(theirs.TakeStart());
         wire.SetConditions({20, 0.05});
         player->NetworkBattle(&ours);
-        // The other side answers every 5 ms while the game runs.
+        // The other side answers every 5 ms while the game runs; once quiet, it only keeps in touch.
         for (int32_t t = -300; t < 6000; t += 5)
-            host.CallAt(S + t, [this] { theirs.Update(host.TimeGetTime()); });
+            host.CallAt(S + t, [this, t] { quiet ? KeepInTouch(t) : theirs.Update(host.TimeGetTime()); });
+    }
+    // A peer that reads everything, answers nothing and says it is there every 250 ms.
+    void KeepInTouch(int32_t t) {
+        while (links[1]->Receive()) {
+        }
+        if (t % BattleSession::ALIVE_MS == 0) links[1]->Send(BattleCodec::Encode(BattleMessage::Alive{}));
     }
     void TearDown() override { player->NetworkBattle(nullptr); }
 
+    bool quiet = false;
     MemoryWire wire{[this] { return host.TimeGetTime(); }, {0, 0}};
     std::unique_ptr<NetLink> links[2] = {wire.End(0), wire.End(1)};
     BattleSession ours{*links[0], BattleSession::Role::Host, host.TimeGetTime()};
@@ -125,6 +133,26 @@ TEST_F(NetworkBattleTest, EscLeavesTheBattleAndTheOtherSideLearnsOfIt) {
         theirs.Update(host.TimeGetTime());
     }
     EXPECT_EQ(theirs.Why(), BattleSession::Trouble::PeerLeft);
+}
+
+// Our top-out waits for the other side's end, which never comes though the peer keeps in touch:
+// Esc leaves that wait at once, long before the agreement's deadline, and no win is counted.
+TEST_F(NetworkBattleTest, EscLeavesTheWaitForAnEndThatNeverComes) {
+    host.CallAt(S + 100, [&] {
+        quiet = true;
+        ReadyToTopOut(0);
+    });
+    host.KeyPressAt(S + 110, Keys::P1_FALL);
+    host.CallAt(S + 1000, [&] {
+        EXPECT_EQ(ours.State(), BattleSession::Phase::Ended);
+        EXPECT_FALSE(ours.Verdict());
+    });
+    host.KeyPressAt(S + 1010, Keys::ESC);
+    ASSERT_TRUE(Play());
+    EXPECT_LE(host.TimeGetTime() - (S + 1010), 500);
+    EXPECT_EQ(ours.Why(), BattleSession::Trouble::Left);
+    EXPECT_EQ(G_Basic::ScreenState(), clsPlayer::STATE_SETUP_2P);
+    EXPECT_EQ(Score().WinNum2P(0) + Score().WinNum2P(1), 0);
 }
 
 // Seven tetras there before a landing here owe more rows than the well holds: it fills to the top,

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "TempFolder.h"
 #include "flow/ProgramOptions.h"
@@ -19,11 +21,12 @@ struct Answer {
     std::string err;
 };
 
-Answer RunWithoutDisplay(const std::string& arguments) {
+// The program (this build's unless another copy is named), with these environment variables set.
+Answer RunWithoutDisplay(const std::string& arguments, const std::string& program = FALKRIM_EXE,
+                         const std::string& settings = "") {
     const TempFolder dir;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                std::string(FALKRIM_EXE) + " " + arguments + " >" + dir.File("out") + " 2>" +
-                                dir.File("err");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + settings + " " +
+                                program + " " + arguments + " >" + dir.File("out") + " 2>" + dir.File("err");
     Answer answer;
     const int raw = std::system(command.c_str());
     if (WIFEXITED(raw)) answer.status = WEXITSTATUS(raw);
@@ -86,6 +89,24 @@ TEST(ProgramOptions, ARefusedReplayIsToldInThePlayersLanguage) {
             << option << err.str();
     }
     setenv("LANGUAGE", "ja", 1);
+}
+
+// The setting in falKRIM.ini beside the program wins over the player's environment, either way.
+TEST(ProgramOptions, ARefusedReplayFollowsTheLanguageSetInTheProgramsFolder) {
+    for (const auto& [setting, environment, told] :
+         {std::tuple{"en", "LANGUAGE=ja LANG=ja_JP.UTF-8", "The replay file cannot be read."},
+          std::tuple{"ja", "LANGUAGE=en LANG=en_US.UTF-8", "リプレイファイルを読み込めません"}}) {
+        const TempFolder dir;
+        std::filesystem::copy_file(FALKRIM_EXE, dir.File("falkrim"));
+        dir.Write("falKRIM.ini", "[UI]\r\nLanguage=" + std::string(setting) + "\r\n");
+        for (const std::string option : {"--replay", "--verify-replay"}) {
+            const Answer answer =
+                RunWithoutDisplay(option + " " + dir.File("missing.rpl"), dir.File("falkrim"), environment);
+            EXPECT_EQ(answer.status, 2) << option << " " << setting;
+            EXPECT_EQ(answer.err, "falkrim: " + dir.File("missing.rpl") + ": " + told + "\n")
+                << option << " " << setting;
+        }
+    }
 }
 
 // A port or an address that is none, and hosting and joining at once, are refused before any

@@ -7,6 +7,7 @@
 
 #include "DatagramStorm.h"
 #include "UdpRelay.h"
+#include "flow/BattleTexts.h"
 #include "host/EnetLink.h"
 #include "net/BattleSession.h"
 
@@ -117,6 +118,30 @@ TEST(BattleOverEnet, AStormOfRandomDatagramsLeavesTheHostReadyForABattle) {
     EXPECT_EQ(atHost, 90);
     ASSERT_TRUE(b.host->Verdict() && b.guest->Verdict());
     EXPECT_NE(*b.host->Verdict(), *b.guest->Verdict());
+}
+
+// A host that accepts the connection and reads what comes but never greets: the guest gives it up
+// within three seconds of joining and says why.
+TEST(BattleOverEnet, AGuestGivesUpASilentHostInTimeWithAMessage) {
+    NetLink::Reason why{};
+    const std::unique_ptr<EnetLink> hostLink = EnetLink::Listen("127.0.0.1", 0, why);
+    ASSERT_TRUE(hostLink);
+    const int32_t joined = Now();
+    const std::unique_ptr<EnetLink> guestLink = EnetLink::Connect("127.0.0.1", hostLink->Port(), why);
+    ASSERT_TRUE(guestLink);
+    BattleSession guest(*guestLink, BattleSession::Role::Guest, joined);
+    bool accepted = false;
+    while (guest.State() != BattleSession::Phase::Closed && Now() - joined < 10000) {
+        while (hostLink->Receive()) {
+        }
+        guest.Update(Now());
+        accepted |= guestLink->State() == NetLink::Status::Connected;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_LE(Now() - joined, 3000);
+    EXPECT_EQ(guest.Why(), BattleSession::Trouble::NoAnswer);
+    EXPECT_EQ(BattleTexts::Ended(guest), "対戦相手が見つかりません。");
 }
 
 } // namespace
