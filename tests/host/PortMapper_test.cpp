@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreeLoopbackPort.h"
 #include "TempFolder.h"
 #include "host/EnetLink.h"
 #include "host/RouterAnswer.h"
@@ -80,19 +81,6 @@ PortMapper::Outcome Settled(const PortMapper& mapper, std::chrono::milliseconds 
     while (mapper.Current().state == State::Asking && Clock::now() < end)
         std::this_thread::sleep_for(5ms);
     return mapper.Current();
-}
-
-// A free UDP port on loopback, for the hosted game.
-uint16_t AnyPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at);
-    socklen_t size = sizeof at;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-    close(fd);
-    return ntohs(at.sin_port);
 }
 
 // A NAT-PMP router on an address of the loopback range of its own, answering as told, for at most
@@ -211,7 +199,7 @@ TEST(PortMapper, ARouterThatAnswersBadlyLeavesTheHintWithinTwoSecondsAndAGoodOne
         SCOPED_TRACE(static_cast<int>(c.answers));
         FakeNatPmp router(c.answers);
         ASSERT_TRUE(router.Bound());
-        const uint16_t port = AnyPort();
+        const uint16_t port = FreeLoopbackPort();
         std::atomic<int> wakes{0};
         const auto start = Clock::now();
         {
@@ -254,9 +242,9 @@ TEST(PortMapper, AUpnpRouterThatAnswersGarbageOrNothingLeavesTheHint) {
         }
     });
     const std::string garbageUrl = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/rootDesc.xml";
-    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(AnyPort()) + "/rootDesc.xml";
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/rootDesc.xml";
     for (const std::string& url : {garbageUrl, silentUrl}) {
-        PortMapper mapper(AnyPort(), 3600, {}, {url, {}, true, false});
+        PortMapper mapper(FreeLoopbackPort(), 3600, {}, {url, {}, true, false});
         EXPECT_EQ(Settled(mapper).state, State::NoRouter) << url;
     }
     stop = true;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "DefaultKeyFile.h"
+#include "FreeLoopbackPort.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -24,19 +25,6 @@ constexpr int kWellY = 80, kWellWidth = 160, kWellHeight = 320;
 constexpr int kBoxX = kWellWidth + 20, kNextHeight = 112, kPanelY = 220, kPanelHeight = 180, kBoxWidth = 80;
 // The panel's line count, "あと" and the number.
 constexpr int kLinesY = kPanelY + 106, kLinesHeight = 24;
-
-// A port nobody on loopback uses right now.
-uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at);
-    socklen_t size = sizeof at;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-    close(fd);
-    return ntohs(at.sin_port);
-}
 
 // The default keys, and the battle settings that keep every datagram on loopback: the query for
 // battles goes to 127.0.0.1, the host answers it on a port of its own, and no router is asked to
@@ -64,7 +52,7 @@ std::string Typed(const std::string& text) {
 
 } // namespace
 
-BattlePair::BattlePair() : port_(FreePort()), queryPort_(FreePort()) {
+BattlePair::BattlePair() : port_(FreeLoopbackPort()), queryPort_(FreeLoopbackPort()) {
     WriteSettings(host_.Folder(), port_, queryPort_);
     WriteSettings(guest_.Folder(), port_, queryPort_);
 }
