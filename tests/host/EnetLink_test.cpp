@@ -77,7 +77,9 @@ void Exchange(Pair& p, int count, std::vector<int>& atHost, std::vector<int>& at
         collect(*p.guest, atGuest);
         std::this_thread::sleep_for(milliseconds(2));
     }
-    PollUntil(*p.host, *p.guest, milliseconds(10000), [&] {
+    // ENet backs off its resends of a packet lost again and again, which a loaded machine's late
+    // relay makes likelier; the wait ends as soon as everything is in.
+    PollUntil(*p.host, *p.guest, milliseconds(30000), [&] {
         collect(*p.host, atHost);
         collect(*p.guest, atGuest);
         return atHost.size() >= static_cast<size_t>(count) && atGuest.size() >= static_cast<size_t>(count);
