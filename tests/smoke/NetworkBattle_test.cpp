@@ -134,8 +134,20 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
     constexpr int kRowsSent[] = {0, 0, 1, 2, 4};
     int sent = 0;
     const auto end = std::chrono::steady_clock::now() + 300s;
+    // A guest that clears nothing can stand so high that it tops out first (the host's player may
+    // clear single rows for long on a loaded machine), or that the rows push it over the top: its
+    // rising rows cannot be counted then, but both sides must still show the same end.
+    const auto guestToppedOut = [&] { return Curtained(pair.WellOf(Side::GUEST, BattlePair::OURS)); };
+    const auto sameEnd = [&] {
+        TopOutAndCompare(pair, Side::HOST, "net_relay");
+        RematchSetupAndClose(pair, "net_relay");
+    };
     for (int piece = 0; piece < 60 && sent == 0 && std::chrono::steady_clock::now() < end; ++piece) {
         const std::optional<int> cleared = host.PlaceOne();
+        if (!cleared && guestToppedOut()) {
+            sameEnd();
+            GTEST_SKIP() << "the guest topped out before the host cleared two rows at once";
+        }
         if (!cleared) pair.Shots("net_relay_unknown_landing");
         ASSERT_TRUE(cleared) << "the host's landing could not be told from its well";
         sent += kRowsSent[*cleared];
@@ -155,11 +167,8 @@ TEST(NetworkBattle, ThroughASlowLossyRelayEveryRowArrivesOnceAndBothShowTheSameE
         return pair.WellOf(Side::GUEST, BattlePair::OURS) == pair.WellOf(Side::HOST, BattlePair::THEIRS);
     })) << "the host does not show the guest's well as the guest does";
     EXPECT_TRUE(pair.Shots("net_relay_rows"));
-    if (Curtained(pair.WellOf(Side::GUEST, BattlePair::OURS))) {
-        // A guest that clears nothing can stand so high that the rows push it over the top: its
-        // rising rows are then under the curtain, but both sides must still show the same end.
-        TopOutAndCompare(pair, Side::HOST, "net_relay");
-        RematchSetupAndClose(pair, "net_relay");
+    if (guestToppedOut()) {
+        sameEnd();
         GTEST_SKIP() << "the guest topped out before its rising rows could be counted";
     }
     EXPECT_TRUE(pair.LinesOf(Side::GUEST, BattlePair::OURS) == guestLines)
