@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Xlib's macros clash with ordinary names, so it comes last.
@@ -61,15 +60,17 @@ TEST(SmokeWindow, TheBoxStandsInsideTheWindowWhichHasItsIcon) {
         << w.y << " " << w.width << "x" << w.height;
     RecordProperty("box", std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.width) +
                               "x" + std::to_string(b.height));
-    // Nothing is drawn before the records are read, so the window beside and below the box is of
-    // one colour: no copy of the box is left where it first showed.
-    std::this_thread::sleep_for(300ms);
+    // Nothing is drawn before the records are read, so the window beside and below the box comes to
+    // be of one colour: no copy of the box stays where it first showed.
     const int right = b.x - w.x + b.width, below = b.y - w.y + b.height;
-    std::vector<unsigned long> beside = game.Pixels(*window, right, 0, w.width - right, w.height);
-    const std::vector<unsigned long> under = game.Pixels(*window, 0, below, w.width, w.height - below);
-    beside.insert(beside.end(), under.begin(), under.end());
-    ASSERT_FALSE(beside.empty());
-    EXPECT_EQ(std::count(beside.begin(), beside.end(), beside.front()), static_cast<long>(beside.size()))
+    const auto oneColour = [&] {
+        std::vector<unsigned long> beside = game.Pixels(*window, right, 0, w.width - right, w.height);
+        const std::vector<unsigned long> under = game.Pixels(*window, 0, below, w.width, w.height - below);
+        beside.insert(beside.end(), under.begin(), under.end());
+        return !beside.empty() &&
+               std::count(beside.begin(), beside.end(), beside.front()) == static_cast<long>(beside.size());
+    };
+    EXPECT_TRUE(SmokeProcess::WaitUpTo(5s, oneColour))
         << "the window shows more than its one colour beside the box";
 
     game.SendDeleteWindow(*box);
